@@ -1,0 +1,22 @@
+#!/bin/sh
+# Installs the Debian packages a build needs, skipping those already there.
+# Usage: scripts/deps.sh [--tests]
+set -eu
+
+packages="cmake g++ make qt6-base-dev fonts-ipafont-gothic"
+if [ "${1:-}" = "--tests" ]; then
+    packages="$packages xvfb xauth"
+fi
+
+missing=""
+for package in $packages; do
+    if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "ok installed"; then
+        missing="$missing $package"
+    fi
+done
+[ -z "$missing" ] && exit 0
+
+sudo=""
+[ "$(id -u)" -ne 0 ] && sudo="sudo"
+$sudo apt-get update -qq
+DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends $missing

@@ -1,0 +1,8 @@
+#!/bin/sh
+# Sets up, builds and runs every test. Extra arguments go to CMake.
+set -eu
+cd "$(dirname "$0")/.."
+scripts/deps.sh --tests
+cmake -S . -B build-tests -DCMAKE_BUILD_TYPE=Debug "$@"
+cmake --build build-tests --parallel
+ctest --test-dir build-tests --output-on-failure --parallel "$(nproc)"
