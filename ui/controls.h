@@ -4,10 +4,12 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 #include <memory>
 
+class QTextLayout;
 class QTimer;
 
 namespace ui {
@@ -43,11 +45,16 @@ public:
     Align alignment() const { return m_align; }
     // Spreads the wrapped caption over this many equal lines instead of the font's own spacing.
     void setFittedLines(int lines);
+    // The caption as it is broken into lines on screen.
+    QStringList lines() const;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    QRect textArea() const;
+    void layOut(QTextLayout &layout) const;
+
     QString m_caption;
     QColor m_backColor;
     QColor m_foreColor;
