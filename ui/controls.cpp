@@ -169,7 +169,6 @@ Line::Line(QPoint fromTwips, QPoint toTwips, QWidget *parent)
     const QPoint to(pixels(toTwips.x()), pixels(toTwips.y()));
     setGeometry(std::min(from.x(), to.x()), std::min(from.y(), to.y()),
                 std::max(1, std::abs(to.x() - from.x())), std::max(1, std::abs(to.y() - from.y())));
-    setAttribute(Qt::WA_TransparentForMouseEvents);
 }
 
 void Line::setColor(const QColor &color) {

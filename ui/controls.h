@@ -27,6 +27,7 @@ enum class Align { Left, Right, Center };
 // A caption on an opaque or transparent box, optionally with a sunken edge. The caption wraps
 // within the fixed width; Japanese text may break between any two characters.
 class Label : public QWidget {
+    Q_OBJECT
 public:
     explicit Label(QWidget *parent);
 
@@ -66,6 +67,7 @@ private:
 
 // A push button that Enter presses as well as Space, without being any window's default.
 class CommandButton : public QPushButton {
+    Q_OBJECT
 public:
     CommandButton(const QString &caption, QWidget *parent);
 
@@ -78,6 +80,7 @@ protected:
 using Picture = std::shared_ptr<const QPixmap>;
 
 class PictureBox : public QWidget {
+    Q_OBJECT
 public:
     explicit PictureBox(QWidget *parent);
 
@@ -97,6 +100,7 @@ private:
 
 // A one-pixel solid line, horizontal or vertical.
 class Line : public QWidget {
+    Q_OBJECT
 public:
     Line(QPoint fromTwips, QPoint toTwips, QWidget *parent);
 
