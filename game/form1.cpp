@@ -6,6 +6,8 @@
 #include "rules/number_text.h"
 #include "rules/race.h"
 
+#include <QCloseEvent>
+
 using Module1::Points;
 
 namespace {
@@ -192,4 +194,12 @@ void Form1::Command8_Click() {
         horse(k).runner->setPicture(horse(k).frameA->picture());
     for (int k = 1; k <= 6; ++k)
         horse(k).runner->setLeft(rules::startLeft);
+}
+
+// Closing the window ends the game. The version dialog may keep the program running, and a race
+// must not go on behind the closed window, let alone settle in message boxes of its own.
+void Form1::closeEvent(QCloseEvent *event) {
+    for (ui::Timer *timer : {Timer1, Timer2, Timer3})
+        timer->setEnabled(false);
+    Form1Design::closeEvent(event);
 }

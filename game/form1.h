@@ -24,6 +24,7 @@ protected:
     void Command9_Click() override;
     void Timer1_Timer() override;
     void Timer2_Timer() override;
+    void closeEvent(QCloseEvent *event) override;
 
 private:
     void Form_Load();
