@@ -7,9 +7,9 @@
 #include "rules/race.h"
 #include "rules/random_source.h"
 
-#include <QRegularExpression>
 #include <QTest>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <random>
@@ -90,8 +90,9 @@ QString runnersOf(const Form1 &form) {
 }
 
 bool isWholeNumberText(const QString &text) {
-    static const QRegularExpression whole(QStringLiteral("^(0|[1-9][0-9]*)$"));
-    return whole.match(text).hasMatch();
+    if (text.isEmpty() || (text.size() > 1 && text.front() == QLatin1Char('0')))
+        return false;
+    return std::all_of(text.begin(), text.end(), [](QChar c) { return c.isDigit(); });
 }
 
 bool allowedStep(Phase from, Phase to) {
@@ -171,8 +172,8 @@ QString checkBalanceAndStakes(const Form1 &form) {
     }
     if (staked > 1)
         return QStringLiteral("stakes on %1 horses: %2").arg(staked).arg(stakesOf(form));
-    static const QRegularExpression raceNumber(QStringLiteral("^[1-8]$"));
-    if (!raceNumber.match(form.Label44->caption()).hasMatch())
+    const QString &race = form.Label44->caption();
+    if (race.size() != 1 || race.front() < QLatin1Char('1') || race.front() > QLatin1Char('8'))
         return QStringLiteral("race number \"%1\"").arg(form.Label44->caption());
     return {};
 }
@@ -254,8 +255,8 @@ struct State {
     Phase phase;
     QString flags;
     double points;
-    QStringList stakes;
-    std::array<double, 6> odds;
+    std::array<QString, 6> stakes;
+    std::array<QString, 6> odds;
     QString race;
     qsizetype messages;
     int beeps;
@@ -415,8 +416,8 @@ State Monkey::state() const {
                 m_game->desktop.beeps,
                 m_game->desktop.endRequests};
     for (int k = 1; k <= 6; ++k) {
-        state.stakes << form.horse(k).stakeCell->caption();
-        state.odds[k - 1] = form.horse(k).oddsCell->caption().toDouble();
+        state.stakes[k - 1] = form.horse(k).stakeCell->caption();
+        state.odds[k - 1] = form.horse(k).oddsCell->caption();
     }
     return state;
 }
@@ -445,11 +446,11 @@ QString Monkey::check(const EventKind &event, const State &before, bool hitEnabl
         const bool won = before.stakes[winner - 1] != QLatin1String("0");
         if (won)
             expected << win;
-        else if (before.stakes.count(QStringLiteral("0")) != 6)
+        else if (std::count(before.stakes.begin(), before.stakes.end(), QStringLiteral("0")) != 6)
             expected << miss;
         double balance = before.points;
         if (won)
-            balance += before.odds[winner - 1] * before.stakes[winner - 1].toDouble();
+            balance += before.odds[winner - 1].toDouble() * before.stakes[winner - 1].toDouble();
         if (before.race == QLatin1String("8"))
             expected << allOver << finalScore(balance) << goodbye;
         if (shown != expected)
