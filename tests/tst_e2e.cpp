@@ -1,0 +1,225 @@
+#include "fonts.h"
+#include "form1.h"
+#include "recording_desktop.h"
+#include "rules/random_source.h"
+
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QMenuBar>
+#include <QProcess>
+#include <QScreen>
+#include <QTest>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+const QString title = QStringLiteral("ぽてとこ");
+
+// A race spends 1.5 s at the gate and then about 790 running ticks of at least 10 ms each; a
+// slow machine or a sanitizer build may take several times that.
+constexpr int windowTimeoutMs = 20000;
+constexpr int raceTimeoutMs = 90000;
+constexpr int stepTimeoutMs = 10000;
+
+// xdotool's output lines; nothing when it finds nothing.
+QStringList xdotool(const QStringList &arguments) {
+    QProcess process;
+    process.start(QStringLiteral("xdotool"), arguments);
+    if (!process.waitForFinished(stepTimeoutMs)) {
+        process.kill();
+        process.waitForFinished();
+        return {};
+    }
+    return QString::fromUtf8(process.readAllStandardOutput())
+        .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+bool waitUntil(const std::function<bool()> &done, int timeoutMs) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!done()) {
+        if (clock.elapsed() > timeoutMs)
+            return false;
+        QTest::qWait(50);
+    }
+    return true;
+}
+
+} // namespace
+
+// The real program on a real X server: only what xdotool and the screen show of it counts.
+class EndToEndTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanup();
+    void raceAnswerTheBoxesNextRaceAndQuit();
+
+private:
+    QStringList programWindows() const;
+    QString waitForWindow(const QString &name, int timeoutMs) const;
+    bool waitUntilGone(const QString &window) const;
+    void click(const QWidget *control) const;
+    void clickMenu(const QAction *entry) const;
+    void answer(const QString &box) const;
+    QList<QColor> slotColours() const;
+    QString ended() const;
+
+    RecordingDesktop m_desktop;
+    rules::Mt19937Source m_random{1};
+    // The same window built here, on the same screen, gives the real one's layout.
+    std::unique_ptr<Form1> m_layout;
+    QProcess m_program;
+    QString m_main;
+};
+
+void EndToEndTest::initTestCase() {
+    QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
+    ui::installFontSubstitutes();
+    m_layout = std::make_unique<Form1>(m_desktop, m_random);
+    m_layout->setAttribute(Qt::WA_DontShowOnScreen);
+    m_layout->show();
+}
+
+void EndToEndTest::cleanup() {
+    if (m_program.state() != QProcess::NotRunning) {
+        m_program.kill();
+        m_program.waitForFinished();
+    }
+}
+
+QStringList EndToEndTest::programWindows() const {
+    return xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                    QStringLiteral("--pid"), QString::number(m_program.processId())});
+}
+
+// A visible window of the program with this title, other than the main window.
+QString EndToEndTest::waitForWindow(const QString &name, int timeoutMs) const {
+    QString found;
+    waitUntil(
+        [&] {
+            if (m_program.state() == QProcess::NotRunning)
+                return true;
+            for (const QString &window : programWindows()) {
+                if (window != m_main &&
+                    xdotool({QStringLiteral("getwindowname"), window}).value(0) == name) {
+                    found = window;
+                    return true;
+                }
+            }
+            return false;
+        },
+        timeoutMs);
+    return found;
+}
+
+bool EndToEndTest::waitUntilGone(const QString &window) const {
+    return waitUntil([&] { return !programWindows().contains(window); }, stepTimeoutMs);
+}
+
+void EndToEndTest::click(const QWidget *control) const {
+    const QPoint at = control->mapTo(m_layout.get(), control->rect().center());
+    xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), m_main,
+             QStringLiteral("--sync"), QString::number(at.x()), QString::number(at.y()),
+             QStringLiteral("click"), QStringLiteral("1")});
+}
+
+void EndToEndTest::clickMenu(const QAction *entry) const {
+    const QMenuBar *bar = m_layout->menuBar();
+    const QPoint at =
+        bar->mapTo(m_layout.get(), bar->actionGeometry(const_cast<QAction *>(entry)).center());
+    xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), m_main,
+             QStringLiteral("--sync"), QString::number(at.x()), QString::number(at.y()),
+             QStringLiteral("click"), QStringLiteral("1")});
+}
+
+// Return on the box, as a player answers it; there is no window manager to give it the focus.
+void EndToEndTest::answer(const QString &box) const {
+    xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), box});
+    xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+}
+
+QString EndToEndTest::ended() const {
+    if (m_program.state() != QProcess::NotRunning)
+        return {};
+    return QStringLiteral(": the program ended with code %1").arg(m_program.exitCode());
+}
+
+// Inside each slot's sunken edge, clear of its centred digit.
+QList<QColor> EndToEndTest::slotColours() const {
+    const QImage shot =
+        QGuiApplication::primaryScreen()->grabWindow(m_main.toULongLong()).toImage();
+    QList<QColor> colours;
+    for (const ui::Label *slot : m_layout->finishingSlots())
+        colours << shot.pixelColor(slot->mapTo(m_layout.get(), QPoint(3, 3)));
+    return colours;
+}
+
+void EndToEndTest::raceAnswerTheBoxesNextRaceAndQuit() {
+    m_program.setProcessChannelMode(QProcess::ForwardedChannels);
+    m_program.start(QStringLiteral(POTETOKO_BINARY));
+    QVERIFY2(m_program.waitForStarted(), qPrintable(m_program.errorString()));
+
+    m_main = waitForWindow(title, windowTimeoutMs);
+    QVERIFY2(!m_main.isEmpty(), qPrintable(QStringLiteral("no main window%1").arg(ended())));
+    const QStringList geometry =
+        xdotool({QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), m_main});
+    const QSize size(geometry.filter(QStringLiteral("WIDTH=")).value(0).mid(6).toInt(),
+                     geometry.filter(QStringLiteral("HEIGHT=")).value(0).mid(7).toInt());
+    qInfo("main window %s, %dx%d", qPrintable(m_main), size.width(), size.height());
+    QCOMPARE(size, m_layout->size());
+
+    // One point on horse 1, so the race ends in two boxes: all home, then won or lost.
+    click(m_layout->Command1);
+    click(m_layout->Command7);
+    for (const auto &[which, timeoutMs] :
+         {std::pair{"all-home", raceTimeoutMs}, std::pair{"result", stepTimeoutMs}}) {
+        const QString box = waitForWindow(title, timeoutMs);
+        QVERIFY2(!box.isEmpty(),
+                 qPrintable(QStringLiteral("no %1 box came%2").arg(QLatin1String(which), ended())));
+        qInfo("%s box %s", which, qPrintable(box));
+        answer(box);
+        QVERIFY2(waitUntilGone(box), "the box stayed open after Return");
+    }
+    QVERIFY2(waitForWindow(title, 1000).isEmpty(), "a third box came after race 1");
+
+    // Six horses home, each slot in its horse's colour.
+    QList<QColor> brackets;
+    for (int k = 1; k <= 6; ++k)
+        brackets << m_layout->horse(k).bracket;
+    QString order;
+    QVERIFY2(waitUntil(
+                 [&] {
+                     order.clear();
+                     for (const QColor &colour : slotColours())
+                         order += QString::number(brackets.indexOf(colour) + 1);
+                     return order.size() == 6 && !order.contains(QLatin1Char('0')) &&
+                            std::all_of(order.begin(), order.end(),
+                                        [&](QChar c) { return order.count(c) == 1; });
+                 },
+                 stepTimeoutMs),
+             qPrintable(QStringLiteral("the board shows %1").arg(order)));
+    qInfo("finishing order on the board: %s", qPrintable(order));
+
+    click(m_layout->Command8);
+    QVERIFY2(waitUntil(
+                 [&] {
+                     const QList<QColor> colours = slotColours();
+                     return colours.count(ui::slotGrey) == 6;
+                 },
+                 stepTimeoutMs),
+             "the board was not cleared for race 2");
+    qInfo("race 2: the board is grey again");
+
+    clickMenu(m_layout->Mnuquit);
+    QVERIFY2(m_program.waitForFinished(stepTimeoutMs), "the program did not end on quit");
+    qInfo("exit status %d, code %d", int(m_program.exitStatus()), m_program.exitCode());
+    QCOMPARE(m_program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(m_program.exitCode(), 0);
+}
+
+QTEST_MAIN(EndToEndTest)
+#include "tst_e2e.moc"
