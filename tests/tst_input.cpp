@@ -1,0 +1,226 @@
+#include "desktop.h"
+#include "fonts.h"
+#include "form1.h"
+#include "form_driver.h"
+#include "module1.h"
+#include "phase.h"
+#include "recording_desktop.h"
+#include "rules/random_source.h"
+
+#include <QApplication>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+
+// Real message boxes with their nested loops; only the end of the program is recorded.
+class RealBoxDesktop final : public ui::Desktop {
+public:
+    void message(QWidget *owner, const QString &text) override { m_system.message(owner, text); }
+    void beep() override { ++beeps; }
+    void endProgram() override { ++endRequests; }
+
+    int beeps = 0;
+    int endRequests = 0;
+
+private:
+    ui::SystemDesktop m_system;
+};
+
+// Everything a handler could change but the runners' pictures, which the gallop may swap.
+QString snapshot(const Form1 &form) {
+    QStringList parts{enabledFlags(form), QString::number(Module1::Points, 'f', 0)};
+    for (const ui::Label *label : form.findChildren<ui::Label *>())
+        parts << label->objectName() + QLatin1Char('=') + label->caption() +
+                     label->backColor().name() + label->foreColor().name();
+    for (const ui::Line *line : form.findChildren<ui::Line *>())
+        parts << line->objectName() + line->color().name();
+    for (int k = 1; k <= 6; ++k)
+        parts << QString::number(form.horse(k).runner->left());
+    return parts.join(QLatin1Char(' '));
+}
+
+void driveTo(Form1 &form, Phase phase) {
+    if (phase == Phase::Ready)
+        return;
+    click(form.Command3);
+    click(form.Command3);
+    if (phase == Phase::HorseChosen)
+        return;
+    click(form.Command7);
+    if (phase == Phase::Gate)
+        return;
+    tickIfEnabled(form.Timer1);
+    // Far fewer ticks than the first horse needs to finish.
+    for (int i = 0; i < 20; ++i)
+        tickIfEnabled(form.Timer2);
+    if (phase == Phase::Running)
+        return;
+    while (tickIfEnabled(form.Timer2)) {
+    }
+}
+
+// A click as the window system delivers it, to the window at the control's place, where
+// modality applies; QTest's clicks on a widget go to the widget directly.
+void clickThroughWindow(QWidget *window, QPoint at) {
+    QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, at);
+}
+
+void clickThroughWindow(Form1 &form, QWidget *control) {
+    clickThroughWindow(&form, control->mapTo(&form, control->rect().center()));
+}
+
+void clickThroughWindow(Form1 &form, QAction *entry) {
+    QMenuBar *bar = form.menuBar();
+    clickThroughWindow(&form, bar->mapTo(&form, bar->actionGeometry(entry).center()));
+}
+
+QList<QPushButton *> buttons(const Form1 &form) {
+    return {form.Command1, form.Command2, form.Command3, form.Command4, form.Command5,
+            form.Command6, form.Command7, form.Command8, form.Command9};
+}
+
+} // namespace
+
+class InputTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void disabledButtonsIgnoreClicks_data();
+    void disabledButtonsIgnoreClicks();
+    void aMessageBoxHoldsOffTheMainWindow();
+    void closingTheWindowEndsTheGame_data();
+    void closingTheWindowEndsTheGame();
+};
+
+void InputTest::initTestCase() {
+    ui::installFontSubstitutes();
+}
+
+void InputTest::disabledButtonsIgnoreClicks_data() {
+    QTest::addColumn<int>("phase");
+    for (const Phase phase :
+         {Phase::Ready, Phase::HorseChosen, Phase::Gate, Phase::Running, Phase::Finished})
+        QTest::newRow(phaseName(phase)) << static_cast<int>(phase);
+}
+
+void InputTest::disabledButtonsIgnoreClicks() {
+    QFETCH(int, phase);
+    RecordingDesktop desktop;
+    rules::Mt19937Source random(3);
+    Form1 form(desktop, random);
+    form.show();
+    driveTo(form, static_cast<Phase>(phase));
+    QCOMPARE(phaseOf(form), static_cast<Phase>(phase));
+
+    const QString before = snapshot(form);
+    const qsizetype messages = desktop.messages.size();
+    int clicked = 0;
+    for (QPushButton *button : buttons(form)) {
+        if (button->isEnabled())
+            continue;
+        click(button);
+        ++clicked;
+        QCOMPARE(snapshot(form), before);
+    }
+    QVERIFY(clicked > 0);
+    QCOMPARE(desktop.messages.size(), messages);
+    QCOMPARE(desktop.beeps, 0);
+    QCOMPARE(desktop.endRequests, 0);
+}
+
+// While a result box is open, clicks on every button and on both menu entries reach nothing,
+// and the race stands still. The same clicks reach their handlers once the boxes are gone.
+void InputTest::aMessageBoxHoldsOffTheMainWindow() {
+    RealBoxDesktop desktop;
+    rules::Mt19937Source random(4);
+    Form1 form(desktop, random);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    click(form.Command1);
+    click(form.Command7);
+    QVERIFY(tickIfEnabled(form.Timer1));
+
+    QStringList boxes;
+    QStringList changes;
+    QTimer watcher;
+    watcher.setInterval(20);
+    QObject::connect(&watcher, &QTimer::timeout, &form, [&] {
+        QMessageBox *box = nullptr;
+        for (QWidget *window : QApplication::topLevelWidgets()) {
+            if (auto *found = qobject_cast<QMessageBox *>(window); found && found->isVisible())
+                box = found;
+        }
+        if (!box || box->property("answered").toBool())
+            return;
+        box->setProperty("answered", true);
+        boxes << box->text();
+        const QString before = snapshot(form);
+        for (QPushButton *button : buttons(form))
+            clickThroughWindow(form, button);
+        clickThroughWindow(form, form.Mnuversion);
+        clickThroughWindow(form, form.Mnuquit);
+        // Long enough for the race's own timers to act, were any of them left on.
+        QTest::qWait(300);
+        if (snapshot(form) != before)
+            changes << snapshot(form);
+        QWidget *ok = box->button(QMessageBox::Ok);
+        clickThroughWindow(box, ok->mapTo(box, ok->rect().center()));
+    });
+    watcher.start();
+    int ticks = 0;
+    while (tickIfEnabled(form.Timer2))
+        QVERIFY(++ticks < 100000);
+    watcher.stop();
+
+    QCOMPARE(boxes.size(), 2);
+    QCOMPARE(boxes.front(), QStringLiteral("はい　全馬ごーるいたしました"));
+    QCOMPARE(changes, QStringList());
+    QCOMPARE(desktop.endRequests, 0);
+    QWidgetList shown;
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        if (window->isVisible())
+            shown << window;
+    }
+    QCOMPARE(shown, QWidgetList{&form});
+    QCOMPARE(phaseOf(form), Phase::Finished);
+
+    clickThroughWindow(form, form.Command8);
+    QCOMPARE(form.Label44->caption(), QStringLiteral("2"));
+    clickThroughWindow(form, form.Mnuquit);
+    QCOMPARE(desktop.endRequests, 1);
+}
+
+void InputTest::closingTheWindowEndsTheGame_data() {
+    QTest::addColumn<int>("phase");
+    for (const Phase phase : {Phase::Gate, Phase::Running})
+        QTest::newRow(phaseName(phase)) << static_cast<int>(phase);
+}
+
+// The version dialog can keep the program running after the main window closes; the game
+// must not go on behind the closed window.
+void InputTest::closingTheWindowEndsTheGame() {
+    QFETCH(int, phase);
+    RecordingDesktop desktop;
+    rules::Mt19937Source random(5);
+    Form1 form(desktop, random);
+    form.show();
+    driveTo(form, static_cast<Phase>(phase));
+    const qsizetype messages = desktop.messages.size();
+
+    QVERIFY(form.close());
+    QVERIFY(!form.isVisible());
+    QCOMPARE(enabledFlags(form).right(3), QStringLiteral("000"));
+    const QString closed = snapshot(form);
+    // Long enough for the gate to open and a race to be run, were any timer left on.
+    QTest::qWait(1700);
+    QCOMPARE(snapshot(form), closed);
+    QCOMPARE(desktop.messages.size(), messages);
+    QCOMPARE(desktop.endRequests, 0);
+}
+
+QTEST_MAIN(InputTest)
+#include "tst_input.moc"
