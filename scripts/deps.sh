@@ -5,7 +5,7 @@ set -eu
 
 packages="cmake g++ make qt6-base-dev fonts-ipafont-gothic"
 if [ "${1:-}" = "--tests" ]; then
-    packages="$packages xvfb xauth"
+    packages="$packages xvfb xauth xdotool valgrind"
 fi
 
 missing=""
