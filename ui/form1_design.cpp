@@ -137,13 +137,24 @@ Picture loadPicture(const QString &path) {
     return std::make_shared<const QPixmap>(path);
 }
 
+// The desktop scales a lone 32-pixel icon smoothly on a high-density screen and blurs the pixel
+// art; offer it already enlarged pixel for pixel, so the sharpest size is always at hand.
+QIcon pixelArtIcon(const QString &path) {
+    const QPixmap art(path);
+    QIcon icon;
+    for (int factor = 1; factor <= 4; ++factor)
+        icon.addPixmap(
+            art.scaled(art.size() * factor, Qt::IgnoreAspectRatio, Qt::FastTransformation));
+    return icon;
+}
+
 } // namespace
 
 Form1Design::Form1Design(Desktop &desktop)
     : m_desktop(desktop) {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(applicationTitle());
-    setWindowIcon(QIcon(QStringLiteral(":/assets/icon_32.png")));
+    setWindowIcon(pixelArtIcon(QStringLiteral(":/assets/icon_32.png")));
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint);
