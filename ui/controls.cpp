@@ -1,6 +1,7 @@
 #include "controls.h"
 
 #include <QKeyEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QTextLayout>
 #include <QTimer>
@@ -107,11 +108,14 @@ QStringList Label::lines() const {
     return lines;
 }
 
-void Label::paintEvent(QPaintEvent *) {
+void Label::paintEvent(QPaintEvent *event) {
     QPainter painter(this);
     if (m_opaque)
         painter.fillRect(rect(), m_backColor);
-    if (m_bordered)
+    // The edge is drawn as lines the whole length of the label, however little of it is dirty,
+    // and a runner moving over the turf would pay for the turf's edge on every step. Skip it
+    // when the dirty part keeps a pixel clear of the edge, which a fractional scale may round.
+    if (m_bordered && !rect().adjusted(3, 3, -3, -3).contains(event->rect()))
         qDrawWinPanel(&painter, rect(), palette(), true);
     if (m_caption.isEmpty())
         return;
