@@ -104,6 +104,11 @@ struct Child {
     }
 };
 
+// What the measured programs print on stderr, kept out of the table; shown if a step fails.
+std::string childLog() {
+    return "/tmp/potetoko_bench_" + std::to_string(::getpid()) + ".log";
+}
+
 Child spawn(const std::vector<std::string> &argv, const std::vector<std::string> &extraEnv,
             bool withInput = false) {
     std::vector<std::string> env(extraEnv);
@@ -128,6 +133,9 @@ Child spawn(const std::vector<std::string> &argv, const std::vector<std::string>
     posix_spawn_file_actions_adddup2(&actions, outPipe[1], STDOUT_FILENO);
     posix_spawn_file_actions_addclose(&actions, outPipe[0]);
     posix_spawn_file_actions_addclose(&actions, outPipe[1]);
+    const std::string log = childLog();
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, log.c_str(),
+                                     O_WRONLY | O_CREAT | O_APPEND, 0644);
     if (withInput) {
         posix_spawn_file_actions_adddup2(&actions, inPipe[0], STDIN_FILENO);
         posix_spawn_file_actions_addclose(&actions, inPipe[0]);
@@ -202,8 +210,8 @@ SchedStat schedStat(pid_t pid) {
 
 struct Options {
     std::string game, baseline, probe, ticks;
-    int rounds = 15;
-    int races = 3;
+    int rounds = 21;
+    int races = 5;
     int idleSeconds = 10;
     pid_t xserver = -1;
     bool callgrind = true;
@@ -225,22 +233,31 @@ double startUp(const Options &options, const std::string &program) {
     return double(std::stoll(paint.at(1)) - start) / 1e6;
 }
 
-// Peak resident set size in MiB, as /usr/bin/time reports it, of a run up to the first frame.
-double peakRss(const Options &options, const std::string &program) {
-    const std::string report = "/tmp/potetoko_bench_time_" + std::to_string(::getpid());
-    Child child = spawn(
-        {"/usr/bin/time", "-v", "-o", report, "env", preload(options), firstPaintEnv, program}, {});
-    child.expect("paint", 30s);
-    child.wait();
+// The peak resident set size in MiB from a report of /usr/bin/time -v, which it then removes.
+double peakRssFrom(const std::string &report) {
     std::ifstream in(report);
+    const std::string key = "Maximum resident set size (kbytes):";
     for (std::string line; std::getline(in, line);) {
-        const std::string key = "Maximum resident set size (kbytes):";
         if (const auto at = line.find(key); at != std::string::npos) {
             std::filesystem::remove(report);
             return std::stod(line.substr(at + key.size())) / 1024.0;
         }
     }
-    fail("no peak RSS from /usr/bin/time");
+    fail("no peak RSS in " + report);
+}
+
+std::string timeReport(const std::string &what) {
+    return "/tmp/potetoko_bench_" + what + '_' + std::to_string(::getpid());
+}
+
+// Peak resident set size in MiB of a run up to the first frame.
+double peakRss(const Options &options, const std::string &program) {
+    const std::string report = timeReport("time");
+    Child child = spawn(
+        {"/usr/bin/time", "-v", "-o", report, "env", preload(options), firstPaintEnv, program}, {});
+    child.expect("paint", 30s);
+    child.wait();
+    return peakRssFrom(report);
 }
 
 // Places of the buttons the bench presses, centres in client pixels (twips / 15).
@@ -264,18 +281,36 @@ struct Race {
     std::vector<double> gallopPeriodsMs;
 };
 
+// A stretch of time in which the game waits for the player.
+struct Idle {
+    double cpuMs;
+    long long runs;
+    long long gameTimers;
+    long long allTimers;
+};
+
+Idle idleFor(Child &child, pid_t game, int seconds) {
+    child.send("mark");
+    std::this_thread::sleep_for(200ms);
+    const SchedStat before = schedStat(game);
+    std::this_thread::sleep_for(std::chrono::seconds(seconds));
+    const SchedStat after = schedStat(game);
+    child.send("report");
+    const auto timers = words(child.expect("timers", 5s));
+    return {double(after.cpuNs - before.cpuNs) / 1e6, after.runs - before.runs,
+            std::stoll(timers.at(1)), std::stoll(timers.at(2))};
+}
+
 struct Watch {
-    double idleCpuMs;
-    long long idleRuns;
-    long long idleGameTimers;
-    long long idleAllTimers;
+    Idle betting;
+    Idle settled;
     std::vector<Race> races;
     double peakRssMiB;
 };
 
 Watch watchGame(const Options &options) {
     Watch result{};
-    const std::string report = "/tmp/potetoko_bench_watch_" + std::to_string(::getpid());
+    const std::string report = timeReport("watch");
     Child child = spawn(
         {"/usr/bin/time", "-v", "-o", report, "env", preload(options), watchEnv, options.game}, {},
         true);
@@ -285,17 +320,7 @@ Watch watchGame(const Options &options) {
 
     // Betting phase: the window is up and waits for the player.
     std::this_thread::sleep_for(1s);
-    child.send("mark");
-    std::this_thread::sleep_for(200ms);
-    const SchedStat before = schedStat(game);
-    std::this_thread::sleep_for(std::chrono::seconds(options.idleSeconds));
-    const SchedStat after = schedStat(game);
-    child.send("report");
-    const auto timers = words(child.expect("timers", 5s));
-    result.idleCpuMs = double(after.cpuNs - before.cpuNs) / 1e6;
-    result.idleRuns = after.runs - before.runs;
-    result.idleGameTimers = std::stoll(timers.at(1));
-    result.idleAllTimers = std::stoll(timers.at(2));
+    result.betting = idleFor(child, game, options.idleSeconds);
 
     for (int race = 0; race < options.races; ++race) {
         if (race > 0)
@@ -319,22 +344,20 @@ Watch watchGame(const Options &options) {
             r.gallopPeriodsMs.push_back(gallop[i] - gallop[i - 1]);
         result.races.push_back(r);
         // The settlement's boxes are answered by the probe; let them close.
-        std::this_thread::sleep_for(500ms);
+        std::this_thread::sleep_for(1s);
     }
+    // Settled: the result is shown and the game waits for "next race".
+    result.settled = idleFor(child, game, options.idleSeconds);
+
     child.send("quit");
     child.wait();
-    std::ifstream in(report);
-    for (std::string line; std::getline(in, line);) {
-        const std::string key = "Maximum resident set size (kbytes):";
-        if (const auto at = line.find(key); at != std::string::npos)
-            result.peakRssMiB = std::stod(line.substr(at + key.size())) / 1024.0;
-    }
-    std::filesystem::remove(report);
+    result.peakRssMiB = peakRssFrom(report);
     return result;
 }
 
 struct Ticks {
     double cpuUsPerTick;
+    double pacedCpuUsPerTick;
     double paintsPerTick;
     long ticks;
     std::optional<double> instructionsPerTick;
@@ -349,9 +372,15 @@ Ticks runningTicks(const Options &options) {
     result.cpuUsPerTick = std::stod(line.at(3)) / 1e3 / double(result.ticks);
     result.paintsPerTick = std::stod(line.at(5)) / double(result.ticks);
 
+    // One race with the ticks 10 ms apart, as in the real window.
+    Child paced = spawn({options.ticks, "--races", "1", "--pause-us", "10000"}, {});
+    const auto pacedLine = words(paced.expect("ticks", 300s));
+    paced.wait();
+    result.pacedCpuUsPerTick = std::stod(pacedLine.at(3)) / 1e3 / std::stod(pacedLine.at(1));
+
     if (options.callgrind) {
         const std::string out = "/tmp/potetoko_bench_callgrind_" + std::to_string(::getpid());
-        Child grind = spawn({"valgrind", "--tool=callgrind", "--toggle-collect=*runningTick*",
+        Child grind = spawn({"valgrind", "-q", "--tool=callgrind", "--toggle-collect=*runningTick*",
                              "--callgrind-out-file=" + out, options.ticks, "--races", "4"},
                             {});
         const auto counted = words(grind.expect("ticks", 600s));
@@ -372,10 +401,16 @@ std::string format(const char *pattern, double value) {
     return buffer;
 }
 
-void row(const std::string &figure, const std::string &game, const std::string &baseline,
-         const std::string &ratio, const std::string &goal, const std::string &verdict) {
-    std::printf("| %-40s | %-22s | %-10s | %-6s | %-20s | %-4s |\n", figure.c_str(), game.c_str(),
+void row(const std::string &figure, const std::string &game, const std::string &baseline = {},
+         const std::string &ratio = {}, const std::string &goal = {},
+         const std::string &verdict = {}) {
+    std::printf("| %-44s | %-20s | %-10s | %-6s | %-14s | %-4s |\n", figure.c_str(), game.c_str(),
                 baseline.c_str(), ratio.c_str(), goal.c_str(), verdict.c_str());
+}
+
+std::string range(const std::vector<double> &values, const char *pattern) {
+    const auto [low, high] = std::minmax_element(values.begin(), values.end());
+    return format(pattern, *low) + " - " + format(pattern, *high);
 }
 
 const char *verdict(bool met) {
@@ -457,81 +492,79 @@ int main(int argc, char *argv[]) try {
     const Ticks ticks = runningTicks(options);
 
     std::vector<double> lengths, tickCounts, cpuShares, xShares, gallop;
+    double totalLength = 0, totalTicks = 0;
     for (const Race &race : watch.races) {
         lengths.push_back(race.lengthS);
         tickCounts.push_back(race.ticks);
-        cpuShares.push_back(race.cpuShare);
+        cpuShares.push_back(race.cpuShare * 100);
         xShares.push_back(race.xserverShare);
         gallop.insert(gallop.end(), race.gallopPeriodsMs.begin(), race.gallopPeriodsMs.end());
-    }
-    double tickPeriodMs = 0;
-    {
-        double totalLength = 0, totalTicks = 0;
-        for (const Race &race : watch.races) {
-            totalLength += race.lengthS;
-            totalTicks += race.ticks;
-        }
-        tickPeriodMs = totalLength * 1e3 / totalTicks;
+        totalLength += race.lengthS;
+        totalTicks += race.ticks;
     }
 
+    if (gallop.empty())
+        fail("no gallop ticks in the races");
     const double startGame = median(gameStart), startBase = median(baseStart);
     const double startRatio = startGame / startBase;
     const double rssGame = median(gameRss), rssBase = median(baseRss);
     const double rssRatio = rssGame / rssBase;
     const double raceLength = mean(lengths);
+    const double cpuShare = mean(cpuShares) / 100;
     const double gallopMean = mean(gallop);
-    const double gallopMin = gallop.empty() ? NAN : *std::min_element(gallop.begin(), gallop.end());
-    const double gallopMax = gallop.empty() ? NAN : *std::max_element(gallop.begin(), gallop.end());
-    const double cpuShare = mean(cpuShares);
+    const auto [gallopMin, gallopMax] = std::minmax_element(gallop.begin(), gallop.end());
+    const std::string rounds = std::to_string(options.rounds);
+    const std::string races = std::to_string(watch.races.size());
+    const std::string idle = std::to_string(options.idleSeconds) + " s";
 
     std::printf("\n");
     row("figure", "game", "baseline", "ratio", "goal", "");
-    std::printf("|%s|%s|%s|%s|%s|%s|\n", std::string(42, '-').c_str(), std::string(24, '-').c_str(),
+    std::printf("|%s|%s|%s|%s|%s|%s|\n", std::string(46, '-').c_str(), std::string(22, '-').c_str(),
                 std::string(12, '-').c_str(), std::string(8, '-').c_str(),
-                std::string(22, '-').c_str(), std::string(6, '-').c_str());
-    row("start-up to first paint, median of " + std::to_string(options.rounds),
-        format("%.1f ms", startGame), format("%.1f ms", startBase), format("%.2fx", startRatio),
-        "<= 1.25x", verdict(startRatio <= 1.25));
-    row("  fastest / slowest",
-        format("%.1f", *std::min_element(gameStart.begin(), gameStart.end())) +
-            format(" / %.1f ms", *std::max_element(gameStart.begin(), gameStart.end())),
-        format("%.1f", *std::min_element(baseStart.begin(), baseStart.end())) +
-            format("/%.1f", *std::max_element(baseStart.begin(), baseStart.end())),
-        "", "", "");
+                std::string(16, '-').c_str(), std::string(6, '-').c_str());
+    row("start-up to first paint, median of " + rounds, format("%.1f ms", startGame),
+        format("%.1f ms", startBase), format("%.2fx", startRatio), "<= 1.25x",
+        verdict(startRatio <= 1.25));
+    row("  fastest - slowest", range(gameStart, "%.1f"), range(baseStart, "%.0f"));
     row("peak RSS to first paint, median of 5", format("%.1f MiB", rssGame),
         format("%.1f MiB", rssBase), format("%.2fx", rssRatio), "<= 1.15x",
         verdict(rssRatio <= 1.15));
-    row("peak RSS after idle and " + std::to_string(options.races) + " races",
-        format("%.1f MiB", watch.peakRssMiB), "", format("%.2fx", watch.peakRssMiB / rssBase), "",
-        "");
-    row("idle CPU, betting, " + std::to_string(options.idleSeconds) + " s",
-        format("%.2f ms", watch.idleCpuMs), "", "", "", "");
-    row("  wake-ups of all its threads", std::to_string(watch.idleRuns), "", "", "", "");
-    row("  our timer events / all timer events",
-        std::to_string(watch.idleGameTimers) + " / " + std::to_string(watch.idleAllTimers), "", "",
-        "0 of ours", verdict(watch.idleGameTimers == 0));
-    row("CPU per running tick, offscreen", format("%.1f us", ticks.cpuUsPerTick), "", "", "", "");
-    row("  over ticks / widgets repainted a tick",
-        std::to_string(ticks.ticks) + format(" / %.2f", ticks.paintsPerTick), "", "", "", "");
+    row("  after the idle stretches and " + races + " races", format("%.1f MiB", watch.peakRssMiB));
+    for (const auto &[phase, stretch] :
+         {std::pair{"betting", watch.betting}, std::pair{"settled", watch.settled}}) {
+        row(std::string("idle, ") + phase + ", " + idle + ": CPU",
+            format("%.2f ms", stretch.cpuMs));
+        row("  wake-ups of all its threads", std::to_string(stretch.runs));
+        row("  timer events, ours / all",
+            std::to_string(stretch.gameTimers) + " / " + std::to_string(stretch.allTimers), "", "",
+            "0 of ours", verdict(stretch.gameTimers == 0));
+    }
+    row("CPU per running tick, offscreen", format("%.1f us", ticks.cpuUsPerTick));
+    row("  the same, one tick every 10 ms", format("%.1f us", ticks.pacedCpuUsPerTick));
+    row("  ticks timed / widgets painted per tick",
+        std::to_string(ticks.ticks) + format(" / %.2f", ticks.paintsPerTick));
     if (ticks.instructionsPerTick)
-        row("  instructions per tick (callgrind)", format("%.0f", *ticks.instructionsPerTick), "",
-            "", "", "");
-    row("CPU share in a race, 10 ms tick, mean", format("%.2f %% of a core", cpuShare * 100), "",
-        "", "<= 5 %", verdict(cpuShare <= 0.05));
+        row("  instructions per tick (callgrind)", format("%.0f", *ticks.instructionsPerTick));
+    row("CPU share in a race at the 10 ms tick, mean", format("%.2f %%", cpuShare * 100), "", "",
+        "<= 5 %", verdict(cpuShare <= 0.05));
+    row("  per race", range(cpuShares, "%.2f") + " %");
+    row("  CPU per tick in the race, all included",
+        format("%.0f us", cpuShare * totalLength * 1e6 / totalTicks));
     if (options.xserver > 0)
-        row("  the X server meanwhile", format("%.2f %% of a core", mean(xShares) * 100), "", "",
-            "", "");
-    row("race length, gate to last tick, mean of " + std::to_string(watch.races.size()),
-        format("%.3f s", raceLength), "", "", "7.9 s +- 10 %",
-        verdict(std::abs(raceLength - 7.9) <= 0.79));
-    row("  running ticks per race, mean", format("%.1f", mean(tickCounts)), "", "", "", "");
-    row("  tick period, length / ticks", format("%.3f ms", tickPeriodMs), "", "", "", "");
-    row("gallop period, mean", format("%.2f ms", gallopMean), "", "", "200 +- 10 ms",
-        verdict(std::abs(gallopMean - 200) <= 10 && gallopMin >= 190 && gallopMax <= 210));
-    row("  shortest / longest of " + std::to_string(gallop.size()),
-        format("%.2f", gallopMin) + format(" / %.2f ms", gallopMax), "", "", "", "");
+        row("  the X server meanwhile", format("%.2f %%", mean(xShares) * 100));
+    row("race length, gate to last tick, mean of " + races, format("%.3f s", raceLength), "", "",
+        "7.9 s +- 10 %", verdict(std::abs(raceLength - 7.9) <= 0.79));
+    row("  per race", range(lengths, "%.3f"));
+    row("  running ticks per race, mean", format("%.1f", mean(tickCounts)));
+    row("  tick period: length / ticks", format("%.3f ms", totalLength * 1e3 / totalTicks));
+    row("gallop period, mean of " + std::to_string(gallop.size()), format("%.2f ms", gallopMean),
+        "", "", "200 +- 10 ms",
+        verdict(std::abs(gallopMean - 200) <= 10 && *gallopMin >= 190 && *gallopMax <= 210));
+    row("  shortest - longest", format("%.2f", *gallopMin) + format(" - %.2f ms", *gallopMax));
+    std::filesystem::remove(childLog());
     return 0;
 } catch (const std::exception &error) {
-    std::fprintf(stderr, "potetoko_bench: %s\n", error.what());
+    std::fprintf(stderr, "potetoko_bench: %s (what the programs printed: %s)\n", error.what(),
+                 childLog().c_str());
     return 1;
 }

@@ -1,6 +1,7 @@
 // The running step through the real window, offscreen: the move, the finish check and the
 // repaint it causes, race after race, with the other timers left out. Prints the ticks, the CPU
 // time they took and how many widgets they repainted; under callgrind, collect runningTick only.
+// --pause-us spaces the ticks as a race does, so caches and clocks cool down between them.
 
 #include "desktop.h"
 #include "fonts.h"
@@ -14,6 +15,7 @@
 #include <cstring>
 #include <ctime>
 #include <string>
+#include <unistd.h>
 
 namespace {
 
@@ -54,9 +56,12 @@ int main(int argc, char *argv[]) {
     ui::installFontSubstitutes();
 
     int races = 16;
+    int pauseUs = 0;
     for (int i = 1; i + 1 < argc; ++i) {
         if (std::strcmp(argv[i], "--races") == 0)
             races = std::max(1, std::atoi(argv[i + 1]));
+        else if (std::strcmp(argv[i], "--pause-us") == 0)
+            pauseUs = std::max(0, std::atoi(argv[i + 1]));
     }
 
     QuietDesktop desktop;
@@ -77,6 +82,8 @@ int main(int argc, char *argv[]) {
             counter.paints = 0;
             app.installEventFilter(&counter);
             while (form.Timer2->enabled()) {
+                if (pauseUs > 0)
+                    ::usleep(useconds_t(pauseUs));
                 const long long start = cpuNs();
                 runningTick(form);
                 cpu += cpuNs() - start;
