@@ -10,7 +10,6 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
@@ -22,7 +21,6 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -89,18 +87,18 @@ struct Child {
             fail("cannot write to process " + std::to_string(pid));
     }
 
-    // Exit status and the kernel's resource usage of the child.
-    rusage wait() {
-        rusage usage{};
+    // A figure from a program that did not end well is no figure.
+    void wait() {
         int status = 0;
-        while (::wait4(pid, &status, 0, &usage) < 0 && errno == EINTR) {
+        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
         }
         if (out >= 0)
             ::close(out);
         if (in >= 0)
             ::close(in);
         out = in = -1;
-        return usage;
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+            fail("process " + std::to_string(pid) + " ended with status " + std::to_string(status));
     }
 };
 

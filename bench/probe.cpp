@@ -3,7 +3,8 @@
 //                then quit;
 //   watch        print that time and go on: count timer events, time each race from the gate
 //                to the last running tick, accept message boxes, and answer commands on stdin
-//                ("mark" restarts the counts, "report" prints them, "quit" ends the program).
+//                ("mark" restarts the counts, "report" prints them, "quit" or the end of stdin
+//                ends the program).
 // Everything is printed to stdout, one line per fact, so the driver sees it at once.
 
 #include <QApplication>
