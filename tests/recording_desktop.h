@@ -10,8 +10,7 @@
 // Answers every message box at once and remembers what the game asked of the desktop.
 class RecordingDesktop final : public ui::Desktop {
 public:
-    void message(QWidget *, const QString &text) override
-    {
+    void message(QWidget *, const QString &text) override {
         messages << text;
         if (whileOpen)
             whileOpen(text);

@@ -60,35 +60,65 @@ void Label::setFittedLines(int lines) {
     update();
 }
 
+QRect Label::textArea() const {
+    return m_bordered ? rect().adjusted(2, 2, -2, -2) : rect();
+}
+
+// Breaks where Japanese text may break, between any two kana or kanji, and between words. A
+// word wider than the box, which a stand-in font can make of the design's captions, is
+// condensed to fit rather than cut.
+void Label::layOut(QTextLayout &layout) const {
+    const QRect area = textArea();
+    QTextOption option;
+    option.setWrapMode(QTextOption::WordWrap);
+    layout.setTextOption(option);
+    QFont face = font();
+    for (int pass = 0; pass < 2; ++pass) {
+        layout.setFont(face);
+        layout.beginLayout();
+        qreal widest = 0.0;
+        const qreal fittedHeight = m_fittedLines > 0 ? qreal(area.height()) / m_fittedLines : 0.0;
+        qreal y = 0.0;
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(area.width());
+            widest = std::max(widest, line.naturalTextWidth());
+            const qreal slack = std::max(0.0, area.width() - line.naturalTextWidth());
+            const qreal x = m_align == Align::Right    ? slack
+                            : m_align == Align::Center ? slack / 2
+                                                       : 0.0;
+            line.setPosition(QPointF(x, y));
+            y += fittedHeight > 0 ? fittedHeight : line.height();
+        }
+        layout.endLayout();
+        if (widest <= area.width())
+            return;
+        face.setStretch(static_cast<int>(100.0 * area.width() / widest));
+    }
+}
+
+QStringList Label::lines() const {
+    QTextLayout layout(m_caption);
+    layOut(layout);
+    QStringList lines;
+    for (int i = 0; i < layout.lineCount(); ++i) {
+        const QTextLine line = layout.lineAt(i);
+        lines << m_caption.mid(line.textStart(), line.textLength()).trimmed();
+    }
+    return lines;
+}
+
 void Label::paintEvent(QPaintEvent *) {
     QPainter painter(this);
-    QRect area = rect();
     if (m_opaque)
-        painter.fillRect(area, m_backColor);
-    if (m_bordered) {
-        qDrawWinPanel(&painter, area, palette(), true);
-        area.adjust(2, 2, -2, -2);
-    }
+        painter.fillRect(rect(), m_backColor);
+    if (m_bordered)
+        qDrawWinPanel(&painter, rect(), palette(), true);
     if (m_caption.isEmpty())
         return;
 
-    QTextLayout layout(m_caption, font(), this);
-    QTextOption option;
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    layout.setTextOption(option);
-    layout.beginLayout();
-    const qreal fittedHeight = m_fittedLines > 0 ? qreal(area.height()) / m_fittedLines : 0.0;
-    qreal y = 0.0;
-    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-        line.setLineWidth(area.width());
-        const qreal slack = area.width() - line.naturalTextWidth();
-        const qreal x = m_align == Align::Right    ? slack
-                        : m_align == Align::Center ? slack / 2
-                                                   : 0.0;
-        line.setPosition(QPointF(x, y));
-        y += fittedHeight > 0 ? fittedHeight : line.height();
-    }
-    layout.endLayout();
+    QTextLayout layout(m_caption);
+    layOut(layout);
+    const QRect area = textArea();
     painter.setPen(m_foreColor);
     painter.setClipRect(area);
     layout.draw(&painter, area.topLeft());
@@ -150,7 +180,6 @@ Line::Line(QPoint fromTwips, QPoint toTwips, QWidget *parent)
     const QPoint to(pixels(toTwips.x()), pixels(toTwips.y()));
     setGeometry(std::min(from.x(), to.x()), std::min(from.y(), to.y()),
                 std::max(1, std::abs(to.x() - from.x())), std::max(1, std::abs(to.y() - from.y())));
-    setAttribute(Qt::WA_TransparentForMouseEvents);
 }
 
 void Line::setColor(const QColor &color) {

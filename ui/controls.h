@@ -4,10 +4,12 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 #include <memory>
 
+class QTextLayout;
 class QTimer;
 
 namespace ui {
@@ -25,6 +27,7 @@ enum class Align { Left, Right, Center };
 // A caption on an opaque or transparent box, optionally with a sunken edge. The caption wraps
 // within the fixed width; Japanese text may break between any two characters.
 class Label : public QWidget {
+    Q_OBJECT
 public:
     explicit Label(QWidget *parent);
 
@@ -43,11 +46,16 @@ public:
     Align alignment() const { return m_align; }
     // Spreads the wrapped caption over this many equal lines instead of the font's own spacing.
     void setFittedLines(int lines);
+    // The caption as it is broken into lines on screen.
+    QStringList lines() const;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    QRect textArea() const;
+    void layOut(QTextLayout &layout) const;
+
     QString m_caption;
     QColor m_backColor;
     QColor m_foreColor;
@@ -59,6 +67,7 @@ private:
 
 // A push button that Enter presses as well as Space, without being any window's default.
 class CommandButton : public QPushButton {
+    Q_OBJECT
 public:
     CommandButton(const QString &caption, QWidget *parent);
 
@@ -72,6 +81,7 @@ using Picture = std::shared_ptr<const QPixmap>;
 
 // An opaque box in the button-face colour, so a picture's transparent pixels show that colour.
 class PictureBox : public QWidget {
+    Q_OBJECT
 public:
     explicit PictureBox(QWidget *parent);
 
@@ -95,6 +105,7 @@ private:
 
 // A one-pixel solid line, horizontal or vertical.
 class Line : public QWidget {
+    Q_OBJECT
 public:
     Line(QPoint fromTwips, QPoint toTwips, QWidget *parent);
 

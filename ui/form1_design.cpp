@@ -17,6 +17,7 @@ using LabelMember = Label *Form1Design::*;
 
 struct LabelRow {
     LabelMember label;
+    int number;
     int x, y, width, height;
     const char *caption;
     FontSize font;
@@ -32,29 +33,31 @@ constexpr std::array<QRgb, 6> bracketRgb{qRgb(255, 255, 255), qRgb(0, 0, 0),    
 
 // The labels that are not one of a per-horse set, in stacking order above the turf.
 const LabelRow plainLabels[] = {
-    {&Form1Design::Label2, 120, 120, 255, 1695, "1 2 3 4 5 6", FontSize::Pt1425},
-    {&Form1Design::Label27, 2400, 120, 615, 1695, "ばいばいばいばいばいばい", FontSize::Pt1425},
-    {&Form1Design::Label40, 3120, 1080, 735, 375, "のこり", FontSize::Pt1425},
-    {&Form1Design::Label41, 3840, 1080, 1095, 375, "", FontSize::Pt1425, Align::Right},
-    {&Form1Design::Label42, 4920, 1080, 615, 375, "point", FontSize::Pt1425},
-    {&Form1Design::Label43, 6000, 1080, 375, 375, "第", FontSize::Pt1575},
-    {&Form1Design::Label44, 6360, 1080, 375, 375, "1", FontSize::Pt1575, Align::Right},
-    {&Form1Design::Label45, 6720, 1080, 975, 375, "れーす", FontSize::Pt1575},
+    {&Form1Design::Label2, 2, 120, 120, 255, 1695, "1 2 3 4 5 6", FontSize::Pt1425},
+    {&Form1Design::Label27, 27, 2400, 120, 615, 1695, "ばいばいばいばいばいばい", FontSize::Pt1425},
+    {&Form1Design::Label40, 40, 3120, 1080, 735, 375, "のこり", FontSize::Pt1425},
+    {&Form1Design::Label41, 41, 3840, 1080, 1095, 375, "", FontSize::Pt1425, Align::Right},
+    {&Form1Design::Label42, 42, 4920, 1080, 615, 375, "point", FontSize::Pt1425},
+    {&Form1Design::Label43, 43, 6000, 1080, 375, 375, "第", FontSize::Pt1575},
+    {&Form1Design::Label44, 44, 6360, 1080, 375, 375, "1", FontSize::Pt1575, Align::Right},
+    {&Form1Design::Label45, 45, 6720, 1080, 975, 375, "れーす", FontSize::Pt1575},
 };
 
 // Finishing board: place caption and slot, 1st to 6th.
 struct BoardRow {
     LabelMember caption;
+    int captionNumber;
     const char *text;
     LabelMember slot;
+    int slotNumber;
 };
 const BoardRow board[] = {
-    {&Form1Design::Label52, "１着", &Form1Design::Label53},
-    {&Form1Design::Label54, "２着", &Form1Design::Label55},
-    {&Form1Design::Label60, "３着", &Form1Design::Label56},
-    {&Form1Design::Label61, "４着", &Form1Design::Label57},
-    {&Form1Design::Label62, "５着", &Form1Design::Label58},
-    {&Form1Design::Label63, "６着", &Form1Design::Label59},
+    {&Form1Design::Label52, 52, "１着", &Form1Design::Label53, 53},
+    {&Form1Design::Label54, 54, "２着", &Form1Design::Label55, 55},
+    {&Form1Design::Label60, 60, "３着", &Form1Design::Label56, 56},
+    {&Form1Design::Label61, 61, "４着", &Form1Design::Label57, 57},
+    {&Form1Design::Label62, 62, "５着", &Form1Design::Label58, 58},
+    {&Form1Design::Label63, 63, "６着", &Form1Design::Label59, 59},
 };
 
 struct HorseRow {
@@ -118,8 +121,13 @@ const HorseRow horseRows[] = {
      &Form1Design::Picture12},
 };
 
-Label *makeLabel(QWidget *client, QRect twips, const QString &caption, FontSize font) {
-    auto *label = new Label(client);
+template<typename Control> Control *named(Control *control, const char *kind, int number) {
+    control->setObjectName(QLatin1String(kind) + QString::number(number));
+    return control;
+}
+
+Label *makeLabel(QWidget *client, int number, QRect twips, const QString &caption, FontSize font) {
+    auto *label = named(new Label(client), "Label", number);
     label->setGeometry(twipsRect(twips.x(), twips.y(), twips.width(), twips.height()));
     label->setFont(designFont(font));
     label->setCaption(caption);
@@ -134,6 +142,7 @@ Picture loadPicture(const QString &path) {
 
 Form1Design::Form1Design(Desktop &desktop)
     : m_desktop(desktop) {
+    setObjectName(QStringLiteral("Form1"));
     setWindowTitle(applicationTitle());
     setWindowIcon(QIcon(QStringLiteral(":/assets/icon_32.png")));
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -163,27 +172,29 @@ Form1Design::~Form1Design() {
 void Form1Design::createMenu() {
     menuBar()->setNativeMenuBar(false);
     Mnuversion = menuBar()->addAction(QStringLiteral("ばあじょん情報"));
+    Mnuversion->setObjectName(QStringLiteral("Mnuversion"));
     Mnuquit = menuBar()->addAction(QStringLiteral("しゅーりょー"));
+    Mnuquit->setObjectName(QStringLiteral("Mnuquit"));
 }
 
 // Creation order is stacking order: the turf at the bottom, then lines and lane tags, the other
 // labels, and the buttons on top. Runners are raised above all in createPictures().
 void Form1Design::createControls(QWidget *client) {
-    Label1 = makeLabel(client, {360, 2760, 7815, 5175}, {}, FontSize::Pt1425);
+    Label1 = makeLabel(client, 1, {360, 2760, 7815, 5175}, {}, FontSize::Pt1425);
     Label1->setBackColor(turfGreen);
     Label1->setBordered(true);
 
-    Line1 = new Line({1440, 2760}, {1440, 7920}, client);
+    Line1 = named(new Line({1440, 2760}, {1440, 7920}, client), "Line", 1);
     Line1->setColor(client->palette().color(QPalette::WindowText));
     Line **const doorMembers[] = {&Line2, &Line3, &Line4, &Line5, &Line6};
     for (int i = 0; i < 5; ++i) {
         const int y = 3600 + 840 * i;
-        *doorMembers[i] = new Line({1440, y}, {2160, y}, client);
+        *doorMembers[i] = named(new Line({1440, y}, {2160, y}, client), "Line", i + 2);
         (*doorMembers[i])->setColor(turfGreen);
     }
 
     for (const LabelRow &row : plainLabels) {
-        Label *label = makeLabel(client, {row.x, row.y, row.width, row.height},
+        Label *label = makeLabel(client, row.number, {row.x, row.y, row.width, row.height},
                                  QString::fromUtf8(row.caption), row.font);
         label->setAlignment(row.align);
         this->*row.label = label;
@@ -194,10 +205,11 @@ void Form1Design::createControls(QWidget *client) {
 
     for (int p = 0; p < 6; ++p) {
         const int x = 360 + 1200 * p;
-        Label *caption = makeLabel(client, {x, 8040, 495, 375}, QString::fromUtf8(board[p].text),
-                                   FontSize::Pt1425);
+        Label *caption = makeLabel(client, board[p].captionNumber, {x, 8040, 495, 375},
+                                   QString::fromUtf8(board[p].text), FontSize::Pt1425);
         caption->setOpaque(false);
-        Label *slot = makeLabel(client, {x + 600, 8040, 375, 375}, {}, FontSize::Pt1425);
+        Label *slot =
+            makeLabel(client, board[p].slotNumber, {x + 600, 8040, 375, 375}, {}, FontSize::Pt1425);
         slot->setBordered(true);
         slot->setAlignment(Align::Center);
         slot->setBackColor(slotGrey);
@@ -214,27 +226,29 @@ void Form1Design::createControls(QWidget *client) {
 
         for (int t = 0; t < 4; ++t) {
             horse.markCells[t] =
-                makeLabel(client, {480 + 360 * t, rowTop[k - 1], 255, 255}, {}, FontSize::Pt12);
+                makeLabel(client, 3 + 6 * t + (k - 1), {480 + 360 * t, rowTop[k - 1], 255, 255}, {},
+                          FontSize::Pt12);
             this->*row.markCells[t] = horse.markCells[t];
         }
-        horse.oddsCell = makeLabel(client, {1920, rowTop[k - 1], 375, 255}, {}, FontSize::Pt1425);
+        horse.oddsCell =
+            makeLabel(client, 27 + k, {1920, rowTop[k - 1], 375, 255}, {}, FontSize::Pt1425);
         horse.oddsCell->setAlignment(Align::Right);
 
         const int stakeX = 3120 + 600 * (k - 1);
-        horse.stakeCell =
-            makeLabel(client, {stakeX, 600, 615, 375}, QStringLiteral("0"), FontSize::Pt1425);
+        horse.stakeCell = makeLabel(client, 33 + k, {stakeX, 600, 615, 375}, QStringLiteral("0"),
+                                    FontSize::Pt1425);
         horse.stakeCell->setBordered(true);
         horse.stakeCell->setAlignment(Align::Right);
 
         horse.laneTag =
-            makeLabel(client, {0, 3000 + 840 * (k - 1), 375, 375}, digit, FontSize::Pt1425);
+            makeLabel(client, 45 + k, {0, 3000 + 840 * (k - 1), 375, 375}, digit, FontSize::Pt1425);
         horse.laneTag->setBordered(true);
         horse.laneTag->setAlignment(Align::Center);
         horse.laneTag->setBackColor(horse.bracket);
         if (k == 2)
             horse.laneTag->setForeColor(Qt::white);
 
-        horse.stakeButton = new CommandButton(digit, client);
+        horse.stakeButton = named(new CommandButton(digit, client), "Command", k);
         horse.stakeButton->setGeometry(twipsRect(stakeX, 120, 615, 375));
         horse.stakeButton->setFont(designFont(FontSize::Pt1425));
 
@@ -244,21 +258,21 @@ void Form1Design::createControls(QWidget *client) {
         this->*row.stakeButton = horse.stakeButton;
     }
 
-    Command7 = new CommandButton(QStringLiteral("れーすすたーと！"), client);
+    Command7 = named(new CommandButton(QStringLiteral("れーすすたーと！"), client), "Command", 7);
     Command7->setGeometry(twipsRect(3720, 1560, 2415, 495));
     Command7->setFont(designFont(FontSize::Pt1425));
-    Command8 = new CommandButton(QStringLiteral("つぎのれーすへ"), client);
+    Command8 = named(new CommandButton(QStringLiteral("つぎのれーすへ"), client), "Command", 8);
     Command8->setGeometry(twipsRect(3720, 2040, 2415, 495));
     Command8->setFont(designFont(FontSize::Pt1425));
     Command8->setEnabled(false);
-    Command9 = new CommandButton(QStringLiteral("BETやり直し"), client);
+    Command9 = named(new CommandButton(QStringLiteral("BETやり直し"), client), "Command", 9);
     Command9->setGeometry(twipsRect(6840, 480, 1215, 495));
     Command9->setFont(designFont(FontSize::Default));
     Command9->setEnabled(false);
 
-    Timer1 = new Timer(1500, this);
-    Timer2 = new Timer(1, this);
-    Timer3 = new Timer(200, this);
+    Timer1 = named(new Timer(1500, this), "Timer", 1);
+    Timer2 = named(new Timer(1, this), "Timer", 2);
+    Timer3 = named(new Timer(200, this), "Timer", 3);
 }
 
 void Form1Design::createPictures(QWidget *client) {
@@ -267,9 +281,9 @@ void Form1Design::createPictures(QWidget *client) {
         Horse &horse = m_horses[k - 1];
         const QString stem = QStringLiteral(":/assets/horse%1_").arg(k);
 
-        horse.frameA = new PictureBox(client);
+        horse.frameA = named(new PictureBox(client), "Picture", 2 * k - 1);
         horse.frameA->setPicture(loadPicture(stem + QLatin1String("a.bmp")));
-        horse.frameB = new PictureBox(client);
+        horse.frameB = named(new PictureBox(client), "Picture", 2 * k);
         horse.frameB->setPicture(loadPicture(stem + QLatin1String("b.bmp")));
         for (PictureBox *frame : {horse.frameA, horse.frameB}) {
             frame->setGeometry(twipsRect(120 + 480 * (k - 1), 1920, 870, 615));
@@ -277,7 +291,7 @@ void Form1Design::createPictures(QWidget *client) {
         }
 
         // The runner's own first picture: equal in pixels to frame A, but not frame A itself.
-        horse.runner = new PictureBox(client);
+        horse.runner = named(new PictureBox(client), "Picture", 12 + k);
         horse.runner->setGeometry(twipsRect(480, 2880 + 840 * (k - 1), 870, 615));
         horse.runner->setLeft(480.0f);
         horse.runner->setPicture(std::make_shared<const QPixmap>(horse.frameA->picture()->copy()));

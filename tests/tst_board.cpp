@@ -1,0 +1,409 @@
+#include "fonts.h"
+#include "form1.h"
+#include "form1_design.h"
+#include "module1.h"
+#include "recording_desktop.h"
+#include "rules/random_source.h"
+
+#include <QApplication>
+#include <QMenuBar>
+#include <QTest>
+
+namespace {
+
+// The window as designed, before any handler has run.
+class DesignOnly final : public ui::Form1Design {
+public:
+    using Form1Design::Form1Design;
+
+protected:
+    void Command1_Click() override {}
+    void Command2_Click() override {}
+    void Command3_Click() override {}
+    void Command4_Click() override {}
+    void Command5_Click() override {}
+    void Command6_Click() override {}
+    void Command7_Click() override {}
+    void Command8_Click() override {}
+    void Command9_Click() override {}
+    void Timer1_Timer() override {}
+    void Timer2_Timer() override {}
+};
+
+QColor paletteColor(QPalette::ColorRole role) {
+    return QApplication::palette().color(role);
+}
+
+// "face" and "text" stand for the system button colours, anything else is a colour name.
+QColor expectedColor(const QString &name) {
+    if (name == QLatin1String("face"))
+        return paletteColor(QPalette::Button);
+    if (name == QLatin1String("text"))
+        return paletteColor(QPalette::ButtonText);
+    return QColor(name);
+}
+
+QStringList columnOfMarks(const ui::Form1Design &form, int tipster) {
+    QStringList marks;
+    for (int k = 1; k <= 6; ++k)
+        marks << form.horse(k).markCells[tipster]->caption();
+    return marks;
+}
+
+} // namespace
+
+class BoardTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void windowFrame();
+    void controlCounts();
+    void labelsInDesignState_data();
+    void labelsInDesignState();
+    void buttonsInDesignState_data();
+    void buttonsInDesignState();
+    void picturesLinesAndTimers();
+    void wrappedColumnsShowSixLines();
+    void stackingPutsRunnersAndButtonsOnTop();
+    void runnersStartWithAPictureOfTheirOwn();
+    void startUpShowsBalanceAndAForecast();
+    void differentSeedsGiveDifferentForecasts();
+    void focusOrderSkipsDisabledButtons();
+    void enterAndSpacePressOnlyAFocusedButton();
+
+private:
+    RecordingDesktop m_desktop;
+};
+
+void BoardTest::initTestCase() {
+    ui::installFontSubstitutes();
+}
+
+void BoardTest::windowFrame() {
+    DesignOnly form(m_desktop);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QCOMPARE(form.windowTitle(), QStringLiteral("ぽてとこ"));
+    QCOMPARE(form.centralWidget()->size(), QSize(541, 564));
+    QCOMPARE(form.centralWidget()->y(), form.menuBar()->height());
+    QCOMPARE(form.minimumSize(), form.maximumSize());
+    QVERIFY(form.windowFlags() & Qt::WindowMinimizeButtonHint);
+    QVERIFY(!(form.windowFlags() & Qt::WindowMaximizeButtonHint));
+    QVERIFY(!form.windowIcon().isNull());
+    QCOMPARE(form.centralWidget()->palette().color(QPalette::Window),
+             paletteColor(QPalette::HighlightedText));
+    QVERIFY(form.centralWidget()->autoFillBackground());
+
+    QVERIFY(!form.menuBar()->isNativeMenuBar());
+    const QList<QAction *> entries = form.menuBar()->actions();
+    QCOMPARE(entries.size(), 2);
+    QCOMPARE(entries[0], form.Mnuversion);
+    QCOMPARE(entries[1], form.Mnuquit);
+    QCOMPARE(form.Mnuversion->text(), QStringLiteral("ばあじょん情報"));
+    QCOMPARE(form.Mnuquit->text(), QStringLiteral("しゅーりょー"));
+    for (QAction *entry : entries) {
+        QVERIFY(!entry->menu());
+        QVERIFY(entry->shortcut().isEmpty());
+        QVERIFY(entry->isEnabled());
+    }
+}
+
+void BoardTest::controlCounts() {
+    DesignOnly form(m_desktop);
+    QCOMPARE(form.findChildren<ui::Label *>().size(), 63);
+    QCOMPARE(form.findChildren<ui::CommandButton *>().size(), 9);
+    QCOMPARE(form.findChildren<ui::PictureBox *>().size(), 18);
+    QCOMPARE(form.findChildren<ui::Line *>().size(), 6);
+    QCOMPARE(form.findChildren<ui::Timer *>().size(), 3);
+    for (int n = 1; n <= 63; ++n)
+        QVERIFY2(form.findChild<ui::Label *>(QStringLiteral("Label%1").arg(n)),
+                 qPrintable(QString::number(n)));
+}
+
+void BoardTest::labelsInDesignState_data() {
+    QTest::addColumn<QRect>("place");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<int>("em");
+    QTest::addColumn<QString>("back");
+    QTest::addColumn<QString>("fore");
+    QTest::addColumn<int>("align");
+    QTest::addColumn<bool>("bordered");
+    QTest::addColumn<bool>("opaque");
+
+    const int l = int(ui::Align::Left), r = int(ui::Align::Right), c = int(ui::Align::Center);
+    QTest::newRow("Label1") << QRect(24, 184, 521, 345) << "" << 19 << "#008000"
+                            << "text" << l << true << true;
+    QTest::newRow("Label2") << QRect(8, 8, 17, 113) << "1 2 3 4 5 6" << 19 << "face"
+                            << "text" << l << false << true;
+    QTest::newRow("Label3") << QRect(32, 8, 17, 17) << "" << 16 << "face"
+                            << "text" << l << false << true;
+    QTest::newRow("Label8") << QRect(32, 104, 17, 17) << "" << 16 << "face"
+                            << "text" << l << false << true;
+    QTest::newRow("Label10") << QRect(56, 24, 17, 17) << "" << 16 << "face"
+                             << "text" << l << false << true;
+    QTest::newRow("Label17") << QRect(80, 48, 17, 17) << "" << 16 << "face"
+                             << "text" << l << false << true;
+    QTest::newRow("Label24") << QRect(104, 64, 17, 17) << "" << 16 << "face"
+                             << "text" << l << false << true;
+    QTest::newRow("Label26") << QRect(104, 104, 17, 17) << "" << 16 << "face"
+                             << "text" << l << false << true;
+    QTest::newRow("Label27") << QRect(160, 8, 41, 113) << "ばいばいばいばいばいばい" << 19 << "face"
+                             << "text" << l << false << true;
+    QTest::newRow("Label28") << QRect(128, 8, 25, 17) << "" << 19 << "face"
+                             << "text" << r << false << true;
+    QTest::newRow("Label32") << QRect(128, 88, 25, 17) << "" << 19 << "face"
+                             << "text" << r << false << true;
+    QTest::newRow("Label34") << QRect(208, 40, 41, 25) << "0" << 19 << "face"
+                             << "text" << r << true << true;
+    QTest::newRow("Label39") << QRect(408, 40, 41, 25) << "0" << 19 << "face"
+                             << "text" << r << true << true;
+    QTest::newRow("Label40") << QRect(208, 72, 49, 25) << "のこり" << 19 << "face"
+                             << "text" << l << false << true;
+    QTest::newRow("Label41") << QRect(256, 72, 73, 25) << "" << 19 << "face"
+                             << "text" << r << false << true;
+    QTest::newRow("Label42") << QRect(328, 72, 41, 25) << "point" << 19 << "face"
+                             << "text" << l << false << true;
+    QTest::newRow("Label43") << QRect(400, 72, 25, 25) << "第" << 21 << "face"
+                             << "text" << l << false << true;
+    QTest::newRow("Label44") << QRect(424, 72, 25, 25) << "1" << 21 << "face"
+                             << "text" << r << false << true;
+    QTest::newRow("Label45") << QRect(448, 72, 65, 25) << "れーす" << 21 << "face"
+                             << "text" << l << false << true;
+    QTest::newRow("Label46") << QRect(0, 200, 25, 25) << "1" << 19 << "#ffffff"
+                             << "text" << c << true << true;
+    QTest::newRow("Label47") << QRect(0, 256, 25, 25) << "2" << 19 << "#000000"
+                             << "#ffffff" << c << true << true;
+    QTest::newRow("Label48") << QRect(0, 312, 25, 25) << "3" << 19 << "#ff0000"
+                             << "text" << c << true << true;
+    QTest::newRow("Label49") << QRect(0, 368, 25, 25) << "4" << 19 << "#0000ff"
+                             << "text" << c << true << true;
+    QTest::newRow("Label50") << QRect(0, 424, 25, 25) << "5" << 19 << "#ffff00"
+                             << "text" << c << true << true;
+    QTest::newRow("Label51") << QRect(0, 480, 25, 25) << "6" << 19 << "#00ff00"
+                             << "text" << c << true << true;
+    QTest::newRow("Label52") << QRect(24, 536, 33, 25) << "１着" << 19 << "face"
+                             << "text" << l << false << false;
+    QTest::newRow("Label53") << QRect(64, 536, 25, 25) << "" << 19 << "#c0c0c0"
+                             << "text" << c << true << true;
+    QTest::newRow("Label54") << QRect(104, 536, 33, 25) << "２着" << 19 << "face"
+                             << "text" << l << false << false;
+    QTest::newRow("Label55") << QRect(144, 536, 25, 25) << "" << 19 << "#c0c0c0"
+                             << "text" << c << true << true;
+    QTest::newRow("Label56") << QRect(224, 536, 25, 25) << "" << 19 << "#c0c0c0"
+                             << "text" << c << true << true;
+    QTest::newRow("Label60") << QRect(184, 536, 33, 25) << "３着" << 19 << "face"
+                             << "text" << l << false << false;
+    QTest::newRow("Label57") << QRect(304, 536, 25, 25) << "" << 19 << "#c0c0c0"
+                             << "text" << c << true << true;
+    QTest::newRow("Label61") << QRect(264, 536, 33, 25) << "４着" << 19 << "face"
+                             << "text" << l << false << false;
+    QTest::newRow("Label58") << QRect(384, 536, 25, 25) << "" << 19 << "#c0c0c0"
+                             << "text" << c << true << true;
+    QTest::newRow("Label62") << QRect(344, 536, 33, 25) << "５着" << 19 << "face"
+                             << "text" << l << false << false;
+    QTest::newRow("Label59") << QRect(464, 536, 25, 25) << "" << 19 << "#c0c0c0"
+                             << "text" << c << true << true;
+    QTest::newRow("Label63") << QRect(424, 536, 33, 25) << "６着" << 19 << "face"
+                             << "text" << l << false << false;
+}
+
+void BoardTest::labelsInDesignState() {
+    QFETCH(QRect, place);
+    QFETCH(QString, caption);
+    QFETCH(int, em);
+    QFETCH(QString, back);
+    QFETCH(QString, fore);
+    QFETCH(int, align);
+    QFETCH(bool, bordered);
+    QFETCH(bool, opaque);
+
+    DesignOnly form(m_desktop);
+    const auto *label = form.findChild<ui::Label *>(QString::fromLatin1(QTest::currentDataTag()));
+    QVERIFY(label);
+    QCOMPARE(label->geometry(), place);
+    QCOMPARE(label->caption(), caption);
+    QCOMPARE(label->font().pixelSize(), em);
+    QCOMPARE(label->font().family(), QStringLiteral("ＭＳ Ｐゴシック"));
+    QCOMPARE(label->backColor(), expectedColor(back));
+    QCOMPARE(label->foreColor(), expectedColor(fore));
+    QCOMPARE(int(label->alignment()), align);
+    QCOMPARE(label->isBordered(), bordered);
+    QCOMPARE(label->isOpaque(), opaque);
+    QVERIFY(!label->isHidden());
+}
+
+void BoardTest::buttonsInDesignState_data() {
+    QTest::addColumn<QRect>("place");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<int>("em");
+    QTest::addColumn<bool>("enabled");
+    QTest::newRow("Command1") << QRect(208, 8, 41, 25) << "1" << 19 << true;
+    QTest::newRow("Command2") << QRect(248, 8, 41, 25) << "2" << 19 << true;
+    QTest::newRow("Command6") << QRect(408, 8, 41, 25) << "6" << 19 << true;
+    QTest::newRow("Command7") << QRect(248, 104, 161, 33) << "れーすすたーと！" << 19 << true;
+    QTest::newRow("Command8") << QRect(248, 136, 161, 33) << "つぎのれーすへ" << 19 << false;
+    QTest::newRow("Command9") << QRect(456, 32, 81, 33) << "BETやり直し" << 12 << false;
+}
+
+void BoardTest::buttonsInDesignState() {
+    QFETCH(QRect, place);
+    QFETCH(QString, caption);
+    QFETCH(int, em);
+    QFETCH(bool, enabled);
+
+    DesignOnly form(m_desktop);
+    const auto *button =
+        form.findChild<ui::CommandButton *>(QString::fromLatin1(QTest::currentDataTag()));
+    QVERIFY(button);
+    QCOMPARE(button->geometry(), place);
+    QCOMPARE(button->text(), caption);
+    QCOMPARE(button->font().pixelSize(), em);
+    QCOMPARE(button->isEnabled(), enabled);
+    QVERIFY(!button->isDefault());
+    QVERIFY(!button->autoDefault());
+    QVERIFY(QFontMetrics(button->font()).horizontalAdvance(caption) < place.width() - 4);
+}
+
+void BoardTest::picturesLinesAndTimers() {
+    DesignOnly form(m_desktop);
+    for (int k = 1; k <= 6; ++k) {
+        const ui::Form1Design::Horse &horse = form.horse(k);
+        QCOMPARE(horse.runner->geometry(), QRect(32, 192 + 56 * (k - 1), 58, 41));
+        QCOMPARE(horse.runner->left(), 480.0f);
+        QVERIFY(!horse.runner->isHidden());
+        QVERIFY(horse.frameA->isHidden());
+        QVERIFY(horse.frameB->isHidden());
+        QCOMPARE(horse.frameA->objectName(), QStringLiteral("Picture%1").arg(2 * k - 1));
+        QCOMPARE(horse.frameB->objectName(), QStringLiteral("Picture%1").arg(2 * k));
+        QCOMPARE(horse.runner->objectName(), QStringLiteral("Picture%1").arg(12 + k));
+    }
+
+    QCOMPARE(form.Line1->geometry(), QRect(96, 184, 1, 344));
+    QCOMPARE(form.Line1->color(), paletteColor(QPalette::WindowText));
+    ui::Line *const doors[] = {form.Line2, form.Line3, form.Line4, form.Line5, form.Line6};
+    for (int i = 0; i < 5; ++i) {
+        QCOMPARE(doors[i]->geometry(), QRect(96, 240 + 56 * i, 48, 1));
+        QCOMPARE(doors[i]->color(), QColor(0, 128, 0));
+    }
+
+    QCOMPARE(form.Timer1->interval(), 1500);
+    QCOMPARE(form.Timer2->interval(), 1);
+    QCOMPARE(form.Timer3->interval(), 200);
+    for (ui::Timer *timer : {form.Timer1, form.Timer2, form.Timer3})
+        QVERIFY(!timer->enabled());
+}
+
+void BoardTest::wrappedColumnsShowSixLines() {
+    DesignOnly form(m_desktop);
+    QCOMPARE(form.Label2->lines(), QStringList({"1", "2", "3", "4", "5", "6"}));
+    QCOMPARE(form.Label27->lines(), QStringList(6, QStringLiteral("ばい")));
+    // A word too wide for its box stays whole.
+    QCOMPARE(form.Label42->lines(), QStringList{QStringLiteral("point")});
+}
+
+void BoardTest::stackingPutsRunnersAndButtonsOnTop() {
+    DesignOnly form(m_desktop);
+    QWidget *client = form.centralWidget();
+    QCOMPARE(client->childAt(form.Picture13->geometry().center()), form.Picture13);
+    QCOMPARE(client->childAt(form.Picture18->geometry().center()), form.Picture18);
+    QCOMPARE(client->childAt(QPoint(96, 300)), form.Line1);
+    QCOMPARE(client->childAt(QPoint(120, 240)), form.Line2);
+    QCOMPARE(client->childAt(QPoint(300, 400)), form.Label1);
+    QCOMPARE(client->childAt(form.Command7->geometry().center()), form.Command7);
+    // The stake buttons overlap their neighbours by one pixel.
+    QVERIFY(client->childAt(QPoint(248, 20)) == form.Command1 ||
+            client->childAt(QPoint(248, 20)) == form.Command2);
+}
+
+void BoardTest::runnersStartWithAPictureOfTheirOwn() {
+    DesignOnly form(m_desktop);
+    for (int k = 1; k <= 6; ++k) {
+        const ui::Form1Design::Horse &horse = form.horse(k);
+        QVERIFY(horse.runner->picture());
+        QVERIFY(horse.runner->picture() != horse.frameA->picture());
+        QVERIFY(!horse.frameA->picture()->isNull());
+        QCOMPARE(horse.runner->picture()->toImage(), horse.frameA->picture()->toImage());
+        QVERIFY(horse.frameA->picture()->toImage() != horse.frameB->picture()->toImage());
+    }
+}
+
+void BoardTest::startUpShowsBalanceAndAForecast() {
+    rules::Mt19937Source random(7);
+    Form1 form(m_desktop, random);
+    QCOMPARE(Module1::Points, 30.0);
+    QCOMPARE(form.Label41->caption(), QStringLiteral("30"));
+    for (int t = 0; t < 4; ++t) {
+        const QStringList marks = columnOfMarks(form, t);
+        QCOMPARE(marks.count(QStringLiteral("◎")), 1);
+        QCOMPARE(marks.count(QStringLiteral("○")), 1);
+        QCOMPARE(marks.count(QString()), 4);
+    }
+    int sum = 0;
+    for (int k = 1; k <= 6; ++k) {
+        int expected = 10;
+        for (const ui::Label *cell : form.horse(k).markCells)
+            expected -= cell->caption() == QStringLiteral("◎")   ? 2
+                        : cell->caption() == QStringLiteral("○") ? 1
+                                                                 : 0;
+        QCOMPARE(form.horse(k).oddsCell->caption(), QString::number(expected));
+        QCOMPARE(form.horse(k).stakeCell->caption(), QStringLiteral("0"));
+        sum += expected;
+    }
+    QCOMPARE(sum, 48);
+    QCOMPARE(form.Label44->caption(), QStringLiteral("1"));
+    for (const ui::Label *slot : form.finishingSlots())
+        QVERIFY(slot->caption().isEmpty());
+    QVERIFY(m_desktop.messages.isEmpty());
+}
+
+void BoardTest::differentSeedsGiveDifferentForecasts() {
+    rules::Mt19937Source first(1), second(2);
+    Form1 a(m_desktop, first);
+    Form1 b(m_desktop, second);
+    QStringList marksA, marksB;
+    for (int t = 0; t < 4; ++t) {
+        marksA << columnOfMarks(a, t);
+        marksB << columnOfMarks(b, t);
+    }
+    QVERIFY(marksA != marksB);
+}
+
+void BoardTest::focusOrderSkipsDisabledButtons() {
+    DesignOnly form(m_desktop);
+    form.show();
+    QApplication::setActiveWindow(&form);
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    QCOMPARE(QApplication::focusWidget(), form.Picture13);
+
+    const QList<QWidget *> expected{form.Picture14, form.Picture15, form.Picture16, form.Picture17,
+                                    form.Picture18, form.Command1,  form.Command2,  form.Command3,
+                                    form.Command4,  form.Command5,  form.Command6,  form.Command7,
+                                    form.Picture13};
+    for (QWidget *next : expected) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), next);
+    }
+}
+
+void BoardTest::enterAndSpacePressOnlyAFocusedButton() {
+    rules::Mt19937Source random(3);
+    Form1 form(m_desktop, random);
+    form.show();
+    QApplication::setActiveWindow(&form);
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+
+    QTest::keyClick(form.Picture13, Qt::Key_Return);
+    QTest::keyClick(form.Picture13, Qt::Key_Space);
+    QCOMPARE(form.Label41->caption(), QStringLiteral("30"));
+
+    form.Command3->setFocus();
+    QTest::keyClick(form.Command3, Qt::Key_Return);
+    QTest::keyClick(form.Command3, Qt::Key_Enter);
+    QTest::keyClick(form.Command3, Qt::Key_Space);
+    QCOMPARE(form.Label36->caption(), QStringLiteral("3"));
+    QCOMPARE(form.Label41->caption(), QStringLiteral("27"));
+}
+
+QTEST_MAIN(BoardTest)
+#include "tst_board.moc"
