@@ -163,7 +163,6 @@ void PictureBox::setBordered(bool bordered) {
 void PictureBox::paintEvent(QPaintEvent *) {
     QPainter painter(this);
     QRect area = rect();
-    painter.fillRect(area, palette().color(QPalette::Button));
     if (m_bordered) {
         qDrawWinPanel(&painter, area, palette(), true);
         area.adjust(2, 2, -2, -2);

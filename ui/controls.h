@@ -79,7 +79,6 @@ protected:
 // that identity, not the pixels, is what tells frames apart.
 using Picture = std::shared_ptr<const QPixmap>;
 
-// An opaque box in the button-face colour, so a picture's transparent pixels show that colour.
 class PictureBox : public QWidget {
     Q_OBJECT
 public:

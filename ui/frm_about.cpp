@@ -23,8 +23,9 @@ namespace {
 // X11 taskbars list ownerless dialogs and tool windows alike; this window state is the one
 // request they all honour. Qt merges its own states into the property when it maps the window.
 void keepOffTaskbar(QWidget *window) {
+    // The offscreen platform answers as an X11 application too, without a connection.
     auto *x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (!x11)
+    if (QGuiApplication::platformName() != QLatin1String("xcb") || !x11 || !x11->connection())
         return;
     xcb_connection_t *connection = x11->connection();
     const auto atom = [connection](const char *name) {
