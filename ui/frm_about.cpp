@@ -20,8 +20,8 @@ namespace ui {
 namespace {
 
 #if defined(POTETOKO_X11)
-// X11 taskbars list ownerless dialogs and tool windows alike; this window state is the one
-// request they all honour. Qt merges its own states into the property when it maps the window.
+// X11 taskbars list ownerless dialogs and tool windows alike; this window state is the standard
+// request to leave a window out. Qt merges its own states into the property when it maps it.
 void keepOffTaskbar(QWidget *window) {
     // The offscreen platform answers as an X11 application too, without a connection.
     auto *x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
