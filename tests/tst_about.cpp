@@ -24,7 +24,7 @@ enum class Closing { OkClicked, Enter, EnterOnIcon, Escape, EscapeOnIcon, CloseB
 QList<ui::frmAbout *> dialogs() {
     QList<ui::frmAbout *> found;
     for (QWidget *window : QApplication::topLevelWidgets()) {
-        if (auto *dialog = dynamic_cast<ui::frmAbout *>(window))
+        if (auto *dialog = qobject_cast<ui::frmAbout *>(window))
             found << dialog;
     }
     return found;
@@ -258,7 +258,7 @@ void AboutTest::controlsStandWhereDesigned() {
         QCOMPARE(widget->font().pixelSize(), em);
         QCOMPARE(widget->font().family(), ui::designFont(ui::FontSize::Default).family());
     }
-    if (auto *label = dynamic_cast<ui::Label *>(widget)) {
+    if (auto *label = qobject_cast<ui::Label *>(widget)) {
         QVERIFY(label->isOpaque());
         QVERIFY(!label->isBordered());
         QCOMPARE(label->alignment(), ui::Align::Left);

@@ -9,6 +9,7 @@ namespace ui {
 // The version dialog: modeless and without an owner, kept off the taskbar, and destroyed when
 // it closes, so every showing starts from Form_Load.
 class frmAbout : public QDialog {
+    Q_OBJECT
 public:
     frmAbout();
 
