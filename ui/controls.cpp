@@ -158,13 +158,23 @@ void PictureBox::setLeft(float twips) {
     move(static_cast<int>(std::lround(twips / twipsPerPixel)), y());
 }
 
+void PictureBox::setBordered(bool bordered) {
+    m_bordered = bordered;
+    update();
+}
+
 // Nearest-neighbour on every scale: the frames are pixel art.
 void PictureBox::paintEvent(QPaintEvent *) {
+    QPainter painter(this);
+    QRect area = rect();
+    if (m_bordered) {
+        qDrawWinPanel(&painter, area, palette(), true);
+        area.adjust(2, 2, -2, -2);
+    }
     if (!m_picture)
         return;
-    QPainter painter(this);
     painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
-    painter.drawPixmap(rect(), *m_picture);
+    painter.drawPixmap(area, *m_picture);
 }
 
 Line::Line(QPoint fromTwips, QPoint toTwips, QWidget *parent)

@@ -2,6 +2,7 @@
 
 #include "desktop.h"
 #include "fonts.h"
+#include "frm_about.h"
 #include "identity.h"
 
 #include <QIcon>
@@ -174,7 +175,10 @@ Form1Design::Form1Design(Desktop &desktop)
     connectHandlers();
 }
 
-Form1Design::~Form1Design() = default;
+// A version dialog still open when the program ends goes with the main window.
+Form1Design::~Form1Design() {
+    delete m_about.data();
+}
 
 void Form1Design::createMenu() {
     menuBar()->setNativeMenuBar(false);
@@ -303,6 +307,7 @@ void Form1Design::createPictures(QWidget *client) {
         horse.runner->setLeft(480.0f);
         horse.runner->setPicture(std::make_shared<const QPixmap>(horse.frameA->picture()->copy()));
         horse.runner->setFocusPolicy(Qt::StrongFocus);
+        horse.runner->setAccessibleName(QStringLiteral("%1番の馬").arg(k));
 
         this->*row.frameA = horse.frameA;
         this->*row.frameB = horse.frameB;
@@ -340,6 +345,7 @@ void Form1Design::connectHandlers() {
     connect(Timer1, &Timer::tick, this, [this] { Timer1_Timer(); });
     connect(Timer2, &Timer::tick, this, [this] { Timer2_Timer(); });
     connect(Timer3, &Timer::tick, this, &Form1Design::Timer3_Timer);
+    connect(Mnuversion, &QAction::triggered, this, &Form1Design::Mnuversion_Click);
     connect(Mnuquit, &QAction::triggered, this, &Form1Design::Mnuquit_Click);
 }
 
@@ -350,6 +356,16 @@ void Form1Design::Timer3_Timer() {
         const bool showsFrameA = horse.runner->picture() == horse.frameA->picture();
         horse.runner->setPicture(showsFrameA ? horse.frameB->picture() : horse.frameA->picture());
     }
+}
+
+// One dialog at most: while it is open, the menu brings it to the front. A closed one only
+// waits for its deferred deletion and is not shown again.
+void Form1Design::Mnuversion_Click() {
+    if (!m_about || !m_about->isVisible())
+        m_about = new frmAbout;
+    m_about->show();
+    m_about->raise();
+    m_about->activateWindow();
 }
 
 void Form1Design::Mnuquit_Click() {
