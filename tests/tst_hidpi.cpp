@@ -1,6 +1,7 @@
 #include "fonts.h"
 #include "form1.h"
 #include "form_driver.h"
+#include "frm_about.h"
 #include "recording_desktop.h"
 #include "rules/random_source.h"
 
@@ -20,6 +21,7 @@ private slots:
     void runnersShowOnlyTheirFramesColours_data();
     void runnersShowOnlyTheirFramesColours();
     void windowIconOffersThePixelArtAtEveryScale();
+    void versionDialogDrawsTheIconPixelForPixel();
 
 private:
     RecordingDesktop m_desktop;
@@ -175,6 +177,36 @@ void HiDpiTest::windowIconOffersThePixelArtAtEveryScale() {
             }
         }
     }
+}
+
+// Nearest-neighbour puts the icon's own colour on the device pixel under the middle of each of
+// its pixels, at any scale; smoothing would mix in the neighbours.
+void HiDpiTest::versionDialogDrawsTheIconPixelForPixel() {
+    ui::frmAbout about;
+    about.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&about));
+    const QImage art =
+        QImage(QStringLiteral(":/assets/icon_32.png")).convertToFormat(QImage::Format_ARGB32);
+    const qreal scale = about.devicePixelRatio();
+    const QImage shot = about.grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    // The picture fills the box inside its two-pixel sunken edge.
+    QCOMPARE(about.picIcon->size() - QSize(4, 4), art.size());
+    const QPointF origin = QPointF(about.picIcon->mapTo(&about, QPoint(2, 2))) * scale;
+
+    int opaque = 0;
+    for (int y = 0; y < art.height(); ++y) {
+        for (int x = 0; x < art.width(); ++x) {
+            if (qAlpha(art.pixel(x, y)) != 255)
+                continue;
+            ++opaque;
+            const QPoint device(int(origin.x() + (x + 0.5) * scale),
+                                int(origin.y() + (y + 0.5) * scale));
+            const QRgb seen = shot.pixel(device);
+            QVERIFY2(seen == art.pixel(x, y),
+                     qPrintable(describe(device, seen, name(art.pixel(x, y)))));
+        }
+    }
+    QVERIFY(opaque > 100);
 }
 
 QTEST_MAIN(HiDpiTest)
