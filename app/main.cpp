@@ -1,12 +1,17 @@
 #include "desktop.h"
 #include "fonts.h"
 #include "form1.h"
+#include "product.h"
 #include "rules/random_source.h"
 
 #include <QApplication>
 
 int main(int argc, char *argv[]) {
     QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("potetoko"));
+    QApplication::setApplicationVersion(QString::fromLatin1(ui::versionText));
+    // Wayland shells find the window's icon and name through its desktop file.
+    QGuiApplication::setDesktopFileName(QString::fromLatin1(ui::desktopFileId));
     ui::installFontSubstitutes();
 
     ui::SystemDesktop desktop;

@@ -3,9 +3,10 @@
 # Usage: scripts/deps.sh [--tests]
 set -eu
 
-packages="cmake g++ make qt6-base-dev fonts-ipafont-gothic"
+packages="cmake g++ make pkgconf qt6-base-dev libxcb1-dev fonts-ipafont-gothic"
 if [ "${1:-}" = "--tests" ]; then
-    packages="$packages xvfb xauth xdotool valgrind"
+    packages="$packages xvfb xauth binutils-mingw-w64-x86-64 desktop-file-utils appstream dpkg-dev"
+    packages="$packages xdotool valgrind"
 fi
 
 missing=""

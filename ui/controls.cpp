@@ -1,6 +1,7 @@
 #include "controls.h"
 
 #include <QKeyEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QTextLayout>
 #include <QTimer>
@@ -107,11 +108,14 @@ QStringList Label::lines() const {
     return lines;
 }
 
-void Label::paintEvent(QPaintEvent *) {
+void Label::paintEvent(QPaintEvent *event) {
     QPainter painter(this);
     if (m_opaque)
         painter.fillRect(rect(), m_backColor);
-    if (m_bordered)
+    // The edge is drawn as lines the whole length of the label, however little of it is dirty,
+    // and a runner moving over the turf would pay for the turf's edge on every step. Skip it
+    // when the dirty part keeps a pixel clear of the edge, which a fractional scale may round.
+    if (m_bordered && !rect().adjusted(3, 3, -3, -3).contains(event->rect()))
         qDrawWinPanel(&painter, rect(), palette(), true);
     if (m_caption.isEmpty())
         return;
@@ -154,13 +158,23 @@ void PictureBox::setLeft(float twips) {
     move(static_cast<int>(std::lround(twips / twipsPerPixel)), y());
 }
 
+void PictureBox::setBordered(bool bordered) {
+    m_bordered = bordered;
+    update();
+}
+
 // Nearest-neighbour on every scale: the frames are pixel art.
 void PictureBox::paintEvent(QPaintEvent *) {
+    QPainter painter(this);
+    QRect area = rect();
+    if (m_bordered) {
+        qDrawWinPanel(&painter, area, palette(), true);
+        area.adjust(2, 2, -2, -2);
+    }
     if (!m_picture)
         return;
-    QPainter painter(this);
     painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
-    painter.drawPixmap(rect(), *m_picture);
+    painter.drawPixmap(area, *m_picture);
 }
 
 Line::Line(QPoint fromTwips, QPoint toTwips, QWidget *parent)

@@ -89,6 +89,9 @@ public:
     // Left edge in twips, single precision; the box is drawn at the nearest whole pixel.
     float left() const { return m_left; }
     void setLeft(float twips);
+    // A sunken edge two pixels wide; the picture keeps its size inside it.
+    void setBordered(bool bordered);
+    bool isBordered() const { return m_bordered; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -96,6 +99,7 @@ protected:
 private:
     Picture m_picture;
     float m_left = 0.0f;
+    bool m_bordered = false;
 };
 
 // A one-pixel solid line, horizontal or vertical.

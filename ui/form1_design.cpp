@@ -2,6 +2,7 @@
 
 #include "desktop.h"
 #include "fonts.h"
+#include "frm_about.h"
 #include "identity.h"
 
 #include <QIcon>
@@ -137,13 +138,24 @@ Picture loadPicture(const QString &path) {
     return std::make_shared<const QPixmap>(path);
 }
 
+// The desktop scales a lone 32-pixel icon smoothly on a high-density screen and blurs the pixel
+// art; offer it already enlarged pixel for pixel, so the sharpest size is always at hand.
+QIcon pixelArtIcon(const QString &path) {
+    const QPixmap art(path);
+    QIcon icon;
+    for (int factor = 1; factor <= 4; ++factor)
+        icon.addPixmap(
+            art.scaled(art.size() * factor, Qt::IgnoreAspectRatio, Qt::FastTransformation));
+    return icon;
+}
+
 } // namespace
 
 Form1Design::Form1Design(Desktop &desktop)
     : m_desktop(desktop) {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(applicationTitle());
-    setWindowIcon(QIcon(QStringLiteral(":/assets/icon_32.png")));
+    setWindowIcon(pixelArtIcon(QStringLiteral(":/assets/icon_32.png")));
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint);
@@ -163,7 +175,10 @@ Form1Design::Form1Design(Desktop &desktop)
     connectHandlers();
 }
 
-Form1Design::~Form1Design() = default;
+// A version dialog still open when the program ends goes with the main window.
+Form1Design::~Form1Design() {
+    delete m_about.data();
+}
 
 void Form1Design::createMenu() {
     menuBar()->setNativeMenuBar(false);
@@ -292,6 +307,7 @@ void Form1Design::createPictures(QWidget *client) {
         horse.runner->setLeft(480.0f);
         horse.runner->setPicture(std::make_shared<const QPixmap>(horse.frameA->picture()->copy()));
         horse.runner->setFocusPolicy(Qt::StrongFocus);
+        horse.runner->setAccessibleName(QStringLiteral("%1番の馬").arg(k));
 
         this->*row.frameA = horse.frameA;
         this->*row.frameB = horse.frameB;
@@ -329,6 +345,7 @@ void Form1Design::connectHandlers() {
     connect(Timer1, &Timer::tick, this, [this] { Timer1_Timer(); });
     connect(Timer2, &Timer::tick, this, [this] { Timer2_Timer(); });
     connect(Timer3, &Timer::tick, this, &Form1Design::Timer3_Timer);
+    connect(Mnuversion, &QAction::triggered, this, &Form1Design::Mnuversion_Click);
     connect(Mnuquit, &QAction::triggered, this, &Form1Design::Mnuquit_Click);
 }
 
@@ -339,6 +356,16 @@ void Form1Design::Timer3_Timer() {
         const bool showsFrameA = horse.runner->picture() == horse.frameA->picture();
         horse.runner->setPicture(showsFrameA ? horse.frameB->picture() : horse.frameA->picture());
     }
+}
+
+// One dialog at most: while it is open, the menu brings it to the front. A closed one only
+// waits for its deferred deletion and is not shown again.
+void Form1Design::Mnuversion_Click() {
+    if (!m_about || !m_about->isVisible())
+        m_about = new frmAbout;
+    m_about->show();
+    m_about->raise();
+    m_about->activateWindow();
 }
 
 void Form1Design::Mnuquit_Click() {

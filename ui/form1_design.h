@@ -3,6 +3,7 @@
 #include "controls.h"
 
 #include <QMainWindow>
+#include <QPointer>
 
 #include <array>
 
@@ -11,6 +12,7 @@ class QAction;
 namespace ui {
 
 class Desktop;
+class frmAbout;
 
 // The main window as designed: every control in its design state, the gallop and the menu.
 // The game's code-behind derives from it and supplies the button and race handlers.
@@ -68,6 +70,7 @@ protected:
     virtual void Timer1_Timer() = 0;
     virtual void Timer2_Timer() = 0;
     void Timer3_Timer();
+    void Mnuversion_Click();
     void Mnuquit_Click();
 
     Desktop &desktop() const { return m_desktop; }
@@ -81,6 +84,8 @@ private:
     Desktop &m_desktop;
     std::array<Horse, 6> m_horses{};
     std::array<Label *, 6> m_slots{};
+    // The open version dialog, if any. It has no owner, so nothing else would delete it.
+    QPointer<frmAbout> m_about;
 };
 
 // Fixed colours of the design.

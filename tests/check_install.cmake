@@ -1,0 +1,68 @@
+# Installs the build into a scratch prefix and checks what a Linux desktop finds there.
+# -DBUILD_DIR=... -DPREFIX=... -DAPP_ID=... -DBINDIR=... -DDATADIR=... -DVERSION=...
+# -DDESKTOP_FILE_VALIDATE=... -DAPPSTREAMCLI=...
+foreach(tool DESKTOP_FILE_VALIDATE APPSTREAMCLI)
+    if(NOT ${tool})
+        message(FATAL_ERROR "${tool} is missing: scripts/deps.sh --tests installs it")
+    endif()
+endforeach()
+
+file(REMOVE_RECURSE "${PREFIX}")
+execute_process(COMMAND "${CMAKE_COMMAND}" --install "${BUILD_DIR}" --prefix "${PREFIX}"
+                RESULT_VARIABLE status OUTPUT_QUIET ERROR_VARIABLE errors)
+if(NOT status EQUAL 0)
+    message(FATAL_ERROR "cmake --install failed:\n${errors}")
+endif()
+
+set(binary "${PREFIX}/${BINDIR}/potetoko")
+set(desktop "${PREFIX}/${DATADIR}/applications/${APP_ID}.desktop")
+set(metainfo "${PREFIX}/${DATADIR}/metainfo/${APP_ID}.metainfo.xml")
+foreach(file IN ITEMS "${binary}" "${desktop}" "${metainfo}")
+    if(NOT EXISTS "${file}")
+        message(FATAL_ERROR "not installed: ${file}")
+    endif()
+endforeach()
+
+# Each hicolor size holds a PNG of that size; width and height stand at bytes 16..23.
+foreach(size 32 48 64 128 256)
+    set(icon "${PREFIX}/${DATADIR}/icons/hicolor/${size}x${size}/apps/${APP_ID}.png")
+    if(NOT EXISTS "${icon}")
+        message(FATAL_ERROR "not installed: ${icon}")
+    endif()
+    file(READ "${icon}" header OFFSET 16 LIMIT 8 HEX)
+    math(EXPR expected "${size}" OUTPUT_FORMAT HEXADECIMAL)
+    string(SUBSTRING "${expected}" 2 -1 digits)
+    string(LENGTH "${digits}" length)
+    math(EXPR missing "8 - ${length}")
+    string(REPEAT "0" ${missing} zeros)
+    if(NOT header STREQUAL "${zeros}${digits}${zeros}${digits}")
+        message(FATAL_ERROR "${icon} is not ${size} x ${size} (header ${header})")
+    endif()
+endforeach()
+
+execute_process(COMMAND "${DESKTOP_FILE_VALIDATE}" "${desktop}"
+                RESULT_VARIABLE status OUTPUT_VARIABLE report ERROR_VARIABLE report)
+if(NOT status EQUAL 0 OR NOT report STREQUAL "")
+    message(FATAL_ERROR "desktop-file-validate:\n${report}")
+endif()
+execute_process(COMMAND "${APPSTREAMCLI}" validate --no-net --pedantic "${metainfo}"
+                RESULT_VARIABLE status OUTPUT_VARIABLE report ERROR_VARIABLE report)
+if(NOT status EQUAL 0)
+    message(FATAL_ERROR "appstreamcli validate:\n${report}")
+endif()
+
+# The validators check each file alone; these tie them to each other and to the version.
+function(require file text)
+    file(READ "${file}" content)
+    string(FIND "${content}" "${text}" at)
+    if(at EQUAL -1)
+        message(FATAL_ERROR "${file} lacks: ${text}")
+    endif()
+endfunction()
+require("${desktop}" "Name=ぽてとこ\n")
+require("${desktop}" "Exec=potetoko\n")
+require("${desktop}" "Icon=${APP_ID}\n")
+require("${metainfo}" "<id>${APP_ID}</id>")
+require("${metainfo}" "<launchable type=\"desktop-id\">${APP_ID}.desktop</launchable>")
+require("${metainfo}" "<release version=\"${VERSION}\"")
+require("${metainfo}" "<content_attribute id=\"money-gambling\">moderate</content_attribute>")

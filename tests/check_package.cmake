@@ -1,0 +1,54 @@
+# Builds the Debian package and checks what it installs and what it asks for.
+# -DCPACK=... -DCONFIG=... -DSCRATCH=... -DAPP_ID=... -DVERSION=... -DDPKG_DEB=...
+if(NOT DPKG_DEB)
+    message(FATAL_ERROR "dpkg-deb is missing: scripts/deps.sh --tests installs dpkg-dev")
+endif()
+file(REMOVE_RECURSE "${SCRATCH}")
+execute_process(COMMAND "${CPACK}" -G DEB --config "${CONFIG}" -B "${SCRATCH}"
+                RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE output)
+if(NOT status EQUAL 0)
+    message(FATAL_ERROR "cpack failed:\n${output}")
+endif()
+file(GLOB packages "${SCRATCH}/*.deb")
+list(LENGTH packages count)
+if(NOT count EQUAL 1)
+    message(FATAL_ERROR "expected one package in ${SCRATCH}, found: ${packages}")
+endif()
+
+execute_process(COMMAND "${DPKG_DEB}" --contents ${packages} OUTPUT_VARIABLE contents
+                RESULT_VARIABLE status)
+if(NOT status EQUAL 0)
+    message(FATAL_ERROR "dpkg-deb cannot read ${packages}")
+endif()
+set(files
+    ./usr/bin/potetoko
+    ./usr/share/applications/${APP_ID}.desktop
+    ./usr/share/metainfo/${APP_ID}.metainfo.xml)
+foreach(size 32 48 64 128 256)
+    list(APPEND files ./usr/share/icons/hicolor/${size}x${size}/apps/${APP_ID}.png)
+endforeach()
+foreach(file IN LISTS files)
+    string(FIND "${contents}" " ${file}\n" at)
+    if(at EQUAL -1)
+        message(FATAL_ERROR "the package lacks ${file}:\n${contents}")
+    endif()
+endforeach()
+
+function(field name out)
+    execute_process(COMMAND "${DPKG_DEB}" --field ${packages} ${name} OUTPUT_VARIABLE value
+                    OUTPUT_STRIP_TRAILING_WHITESPACE)
+    set(${out} "${value}" PARENT_SCOPE)
+endfunction()
+field(Package package)
+field(Version version)
+field(Depends depends)
+if(NOT package STREQUAL "potetoko" OR NOT version STREQUAL "${VERSION}")
+    message(FATAL_ERROR "package ${package} ${version}, expected potetoko ${VERSION}")
+endif()
+# The Qt libraries, the platform plugins that open its window and a Japanese Gothic font.
+foreach(dependency libqt6widgets6 libqt6gui6 libqt6core6 qt6-qpa-plugins fonts-ipafont-gothic)
+    string(FIND "${depends}" "${dependency}" at)
+    if(at EQUAL -1)
+        message(FATAL_ERROR "Depends lacks ${dependency}: ${depends}")
+    endif()
+endforeach()
