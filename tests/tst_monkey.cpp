@@ -1,12 +1,14 @@
 #include "fonts.h"
 #include "form1.h"
 #include "form_driver.h"
+#include "frm_about.h"
 #include "module1.h"
 #include "phase.h"
 #include "recording_desktop.h"
 #include "rules/race.h"
 #include "rules/random_source.h"
 
+#include <QApplication>
 #include <QTest>
 
 #include <algorithm>
@@ -37,7 +39,20 @@ QString finalScore(double points) {
            QStringLiteral("ぽいんとでした。");
 }
 
-enum class Kind { Stake, Redo, Start, Next, Gate, Run, Gallop, Version, Close, Quit };
+enum class Kind {
+    Stake,
+    Redo,
+    Start,
+    Next,
+    Gate,
+    Run,
+    Gallop,
+    Version,
+    AboutOk,
+    AboutEsc,
+    Close,
+    Quit
+};
 
 struct EventKind {
     Kind kind;
@@ -56,8 +71,9 @@ constexpr EventKind topLevelEvents[] = {
     {Kind::Redo, 0, "redo", 150},       {Kind::Start, 0, "start", 200},
     {Kind::Next, 0, "next", 200},       {Kind::Gate, 0, "T1", 200},
     {Kind::Run, 0, "T2", 24000},        {Kind::Gallop, 0, "T3", 1200},
-    {Kind::Version, 0, "version", 120}, {Kind::Close, 0, "close", 1},
-    {Kind::Quit, 0, "quit", 1},
+    {Kind::Version, 0, "version", 120}, {Kind::AboutOk, 0, "ok", 60},
+    {Kind::AboutEsc, 0, "esc", 60},     {Kind::Close, 0, "close", 2},
+    {Kind::Quit, 0, "quit", 2},
 };
 
 // What the nested loop of an open box goes on delivering: the timers' ticks, and clicks on
@@ -87,6 +103,35 @@ QString runnersOf(const Form1 &form) {
     for (int k = 1; k <= 6; ++k)
         lefts << QString::number(form.horse(k).runner->left());
     return lefts.join(QLatin1Char(' '));
+}
+
+// Every version dialog that exists, shown or closed and not yet deleted.
+QList<ui::frmAbout *> aboutDialogs() {
+    QList<ui::frmAbout *> found;
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        if (auto *dialog = qobject_cast<ui::frmAbout *>(window))
+            found << dialog;
+    }
+    return found;
+}
+
+ui::frmAbout *shownAbout() {
+    for (ui::frmAbout *dialog : aboutDialogs()) {
+        if (dialog->isVisible())
+            return dialog;
+    }
+    return nullptr;
+}
+
+// What the game shows, which the version dialog must leave alone.
+QString gameText(const Form1 &form) {
+    QStringList odds;
+    for (int k = 1; k <= 6; ++k)
+        odds << form.horse(k).oddsCell->caption();
+    return enabledFlags(form) + QLatin1Char(' ') + pointsText(Points) + QLatin1Char(' ') +
+           stakesOf(form) + QLatin1Char(' ') + odds.join(QLatin1Char(' ')) + QLatin1Char(' ') +
+           boardOf(form) + QLatin1Char(' ') + runnersOf(form) + QLatin1Char(' ') +
+           form.Label44->caption();
 }
 
 bool isWholeNumberText(const QString &text) {
@@ -274,6 +319,8 @@ struct Stats {
     int disabledClicks = 0;
     int beeps = 0;
     int boxes = 0;
+    int aboutOpened = 0;
+    int aboutClosed = 0;
 };
 
 // One run of the program: its own desktop recorder, random source and window.
@@ -316,6 +363,7 @@ private:
     void newGame();
     State state() const;
     QString check(const EventKind &event, const State &before, bool hitEnabled);
+    QString checkAbout(const EventKind &event, const QString &gameBefore, bool wasShown);
     void whileOpen(const QString &text);
     QString report(const QString &what) const;
 
@@ -374,6 +422,14 @@ void Monkey::perform(const EventKind &event) {
         break;
     case Kind::Version:
         form.Mnuversion->trigger();
+        break;
+    case Kind::AboutOk:
+        if (ui::frmAbout *about = shownAbout())
+            click(about->cmdOK);
+        break;
+    case Kind::AboutEsc:
+        if (ui::frmAbout *about = shownAbout())
+            QTest::keyClick(about->focusWidget(), Qt::Key_Escape);
         break;
     case Kind::Close:
         form.close();
@@ -525,6 +581,37 @@ QString Monkey::check(const EventKind &event, const State &before, bool hitEnabl
     return checkTrack(form, after.phase);
 }
 
+// One version dialog at most, shown by the menu and gone after OK or Esc, and none of the game's
+// business.
+QString Monkey::checkAbout(const EventKind &event, const QString &gameBefore, bool wasShown) {
+    const qsizetype dialogs = aboutDialogs().size();
+    const bool shown = shownAbout() != nullptr;
+    if (dialogs > (shown ? 1 : 0))
+        return QStringLiteral("%1 version dialogs exist, %2 of them shown").arg(dialogs).arg(shown);
+    switch (event.kind) {
+    case Kind::Version:
+        if (!shown)
+            return QStringLiteral("the version entry showed no dialog");
+        m_stats.aboutOpened += !wasShown;
+        break;
+    case Kind::AboutOk:
+    case Kind::AboutEsc:
+        if (shown)
+            return QStringLiteral("the version dialog stayed open");
+        m_stats.aboutClosed += wasShown;
+        break;
+    default:
+        if (shown != wasShown)
+            return QStringLiteral("the version dialog %1").arg(shown ? "appeared" : "went away");
+        return {};
+    }
+    const QString game = gameText(*m_game->form);
+    if (game != gameBefore)
+        return QStringLiteral("the version dialog changed the game from %1 to %2")
+            .arg(gameBefore, game);
+    return {};
+}
+
 // While a box is "open" the nested loop goes on: a few events, after each of which nothing
 // that the settlement has fixed may have moved.
 void Monkey::whileOpen(const QString &) {
@@ -582,11 +669,20 @@ QString Monkey::run(int events) {
         const QWidget *button = buttonFor(event);
         const bool hitEnabled = button && button->isEnabled();
         m_stats.disabledClicks += button && !hitEnabled;
+        const bool aboutEvent = event.kind == Kind::Version || event.kind == Kind::AboutOk ||
+                                event.kind == Kind::AboutEsc;
+        const QString gameBefore = aboutEvent ? gameText(*m_game->form) : QString();
+        const bool aboutWasShown = shownAbout();
         m_lastToken = QLatin1String(event.token);
         log(m_lastToken);
         perform(event);
+        // The event loop deletes a closed dialog soon after; no loop runs here.
+        if (aboutEvent)
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         ++m_stats.events;
-        const QString why = check(event, before, hitEnabled);
+        QString why = checkAbout(event, gameBefore, aboutWasShown);
+        if (why.isEmpty())
+            why = check(event, before, hitEnabled);
         if (!why.isEmpty())
             return report(why);
         if (m_game->over)
@@ -621,10 +717,12 @@ void MonkeyTest::randomEventsKeepTheRules() {
     Monkey monkey(seed);
     const QString failure = monkey.run(eventsPerSeed);
     const Stats &stats = monkey.stats();
-    qInfo("%d events and %d inside boxes, %d games: %d settled races, %d ended after race 8, "
-          "%d quit, %d closed; %d clicks on disabled buttons, %d beeps",
+    qInfo("%d events and %d inside boxes, %d games begun: %d races settled, %d games ended after "
+          "race 8, %d by quit, %d closed; %d clicks on disabled buttons, %d beeps; version dialog "
+          "opened %d times, closed %d",
           stats.events, stats.nestedEvents, stats.games, stats.settled, stats.lastRaceEnds,
-          stats.quits, stats.closes, stats.disabledClicks, stats.beeps);
+          stats.quits, stats.closes, stats.disabledClicks, stats.beeps, stats.aboutOpened,
+          stats.aboutClosed);
     if (!failure.isEmpty())
         QFAIL(qPrintable(failure));
     // A monkey that never gets a race home proves little.
