@@ -10,12 +10,14 @@
 #include <QScreen>
 #include <QTest>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
 namespace {
 
 const QString title = QStringLiteral("ぽてとこ");
+const QString aboutTitle = QStringLiteral("ぽてとこのﾊﾞｰｼﾞｮﾝ情報");
 
 // A race spends 1.5 s at the gate and then about 790 running ticks of at least 10 ms each; a
 // slow machine or a sanitizer build may take several times that.
@@ -28,6 +30,7 @@ QStringList xdotool(const QStringList &arguments) {
     QProcess process;
     process.start(QStringLiteral("xdotool"), arguments);
     if (!process.waitForFinished(stepTimeoutMs)) {
+        qWarning("xdotool %s did not finish", qPrintable(arguments.join(QLatin1Char(' '))));
         process.kill();
         process.waitForFinished();
         return {};
@@ -62,11 +65,13 @@ private:
     QStringList programWindows() const;
     QString waitForWindow(const QString &name, int timeoutMs) const;
     bool waitUntilGone(const QString &window) const;
+    void clickAt(QPoint at) const;
     void click(const QWidget *control) const;
     void clickMenu(const QAction *entry) const;
-    void answer(const QString &box) const;
+    void press(const QString &window, const QString &key) const;
     QList<QColor> slotColours() const;
     QString ended() const;
+    static QSize sizeOf(const QString &window);
 
     RecordingDesktop m_desktop;
     rules::Mt19937Source m_random{1};
@@ -120,32 +125,43 @@ bool EndToEndTest::waitUntilGone(const QString &window) const {
     return waitUntil([&] { return !programWindows().contains(window); }, stepTimeoutMs);
 }
 
+// The server takes XTEST's motion and clicks in order. mousemove --sync is no help: it waits for
+// ever when the pointer already stands there.
+void EndToEndTest::clickAt(QPoint at) const {
+    xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), m_main,
+             QString::number(at.x()), QString::number(at.y()), QStringLiteral("click"),
+             QStringLiteral("1")});
+}
+
 void EndToEndTest::click(const QWidget *control) const {
     const QPoint at = control->mapTo(m_layout.get(), control->rect().center());
-    xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), m_main,
-             QStringLiteral("--sync"), QString::number(at.x()), QString::number(at.y()),
-             QStringLiteral("click"), QStringLiteral("1")});
+    clickAt(at);
 }
 
 void EndToEndTest::clickMenu(const QAction *entry) const {
     const QMenuBar *bar = m_layout->menuBar();
     const QPoint at =
         bar->mapTo(m_layout.get(), bar->actionGeometry(const_cast<QAction *>(entry)).center());
-    xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), m_main,
-             QStringLiteral("--sync"), QString::number(at.x()), QString::number(at.y()),
-             QStringLiteral("click"), QStringLiteral("1")});
+    clickAt(at);
 }
 
-// Return on the box, as a player answers it; there is no window manager to give it the focus.
-void EndToEndTest::answer(const QString &box) const {
-    xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), box});
-    xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+// A key typed into the window; there is no window manager to give it the focus.
+void EndToEndTest::press(const QString &window, const QString &key) const {
+    xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
+    xdotool({QStringLiteral("key"), key});
 }
 
 QString EndToEndTest::ended() const {
     if (m_program.state() != QProcess::NotRunning)
         return {};
     return QStringLiteral(": the program ended with code %1").arg(m_program.exitCode());
+}
+
+QSize EndToEndTest::sizeOf(const QString &window) {
+    const QStringList shell =
+        xdotool({QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), window});
+    return {shell.filter(QStringLiteral("WIDTH=")).value(0).mid(6).toInt(),
+            shell.filter(QStringLiteral("HEIGHT=")).value(0).mid(7).toInt()};
 }
 
 // Inside each slot's sunken edge, clear of its centred digit.
@@ -165,23 +181,22 @@ void EndToEndTest::raceAnswerTheBoxesNextRaceAndQuit() {
 
     m_main = waitForWindow(title, windowTimeoutMs);
     QVERIFY2(!m_main.isEmpty(), qPrintable(QStringLiteral("no main window%1").arg(ended())));
-    const QStringList geometry =
-        xdotool({QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), m_main});
-    const QSize size(geometry.filter(QStringLiteral("WIDTH=")).value(0).mid(6).toInt(),
-                     geometry.filter(QStringLiteral("HEIGHT=")).value(0).mid(7).toInt());
+    const QSize size = sizeOf(m_main);
     qInfo("main window %s, %dx%d", qPrintable(m_main), size.width(), size.height());
     QCOMPARE(size, m_layout->size());
 
     // One point on horse 1, so the race ends in two boxes: all home, then won or lost.
     click(m_layout->Command1);
     click(m_layout->Command7);
+    QElapsedTimer race;
+    race.start();
     for (const auto &[which, timeoutMs] :
          {std::pair{"all-home", raceTimeoutMs}, std::pair{"result", stepTimeoutMs}}) {
         const QString box = waitForWindow(title, timeoutMs);
         QVERIFY2(!box.isEmpty(),
                  qPrintable(QStringLiteral("no %1 box came%2").arg(QLatin1String(which), ended())));
-        qInfo("%s box %s", which, qPrintable(box));
-        answer(box);
+        qInfo("%s box %s, %.1f s after the start", which, qPrintable(box), race.elapsed() / 1000.0);
+        press(box, QStringLiteral("Return"));
         QVERIFY2(waitUntilGone(box), "the box stayed open after Return");
     }
     QVERIFY2(waitForWindow(title, 1000).isEmpty(), "a third box came after race 1");
@@ -193,12 +208,13 @@ void EndToEndTest::raceAnswerTheBoxesNextRaceAndQuit() {
     QString order;
     QVERIFY2(waitUntil(
                  [&] {
+                     // A digit per slot for the horse of its colour, 0 for any other colour.
                      order.clear();
                      for (const QColor &colour : slotColours())
                          order += QString::number(brackets.indexOf(colour) + 1);
-                     return order.size() == 6 && !order.contains(QLatin1Char('0')) &&
-                            std::all_of(order.begin(), order.end(),
-                                        [&](QChar c) { return order.count(c) == 1; });
+                     QString horses = order;
+                     std::sort(horses.begin(), horses.end());
+                     return horses == QLatin1String("123456");
                  },
                  stepTimeoutMs),
              qPrintable(QStringLiteral("the board shows %1").arg(order)));
@@ -213,6 +229,18 @@ void EndToEndTest::raceAnswerTheBoxesNextRaceAndQuit() {
                  stepTimeoutMs),
              "the board was not cleared for race 2");
     qInfo("race 2: the board is grey again");
+
+    for (const QString &key : {QStringLiteral("Escape"), QStringLiteral("Return")}) {
+        clickMenu(m_layout->Mnuversion);
+        const QString about = waitForWindow(aboutTitle, stepTimeoutMs);
+        QVERIFY2(!about.isEmpty(),
+                 qPrintable(QStringLiteral("no version dialog came%1").arg(ended())));
+        const QSize shape = sizeOf(about);
+        qInfo("version dialog %s, %dx%d, closed with %s", qPrintable(about), shape.width(),
+              shape.height(), qPrintable(key));
+        press(about, key);
+        QVERIFY2(waitUntilGone(about), qPrintable(key + QStringLiteral(" left the dialog open")));
+    }
 
     clickMenu(m_layout->Mnuquit);
     QVERIFY2(m_program.waitForFinished(stepTimeoutMs), "the program did not end on quit");
