@@ -2,6 +2,7 @@
 #include "fonts.h"
 #include "form1.h"
 #include "form_driver.h"
+#include "frm_about.h"
 #include "module1.h"
 #include "phase.h"
 #include "recording_desktop.h"
@@ -10,6 +11,7 @@
 #include <QApplication>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPointer>
 #include <QTest>
 #include <QTimer>
 
@@ -188,6 +190,14 @@ void InputTest::aMessageBoxHoldsOffTheMainWindow() {
     QCOMPARE(shown, QWidgetList{&form});
     QCOMPARE(phaseOf(form), Phase::Finished);
 
+    clickThroughWindow(form, form.Mnuversion);
+    QPointer<ui::frmAbout> about;
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        if (auto *dialog = qobject_cast<ui::frmAbout *>(window); dialog && dialog->isVisible())
+            about = dialog;
+    }
+    QVERIFY(about);
+    delete about.data();
     clickThroughWindow(form, form.Command8);
     QCOMPARE(form.Label44->caption(), QStringLiteral("2"));
     clickThroughWindow(form, form.Mnuquit);
