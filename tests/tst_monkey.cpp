@@ -9,6 +9,7 @@
 #include "rules/random_source.h"
 
 #include <QApplication>
+#include <QMenuBar>
 #include <QTest>
 
 #include <algorithm>
@@ -79,9 +80,10 @@ constexpr EventKind topLevelEvents[] = {
 // What the nested loop of an open box goes on delivering: the timers' ticks, and clicks on
 // buttons that the settlement has all disabled.
 constexpr EventKind nestedEvents[] = {
-    {Kind::Gate, 0, "T1", 1},     {Kind::Run, 0, "T2", 1},    {Kind::Gallop, 0, "T3", 1},
-    {Kind::Stake, 1, "1", 1},     {Kind::Stake, 4, "4", 1},   {Kind::Redo, 0, "redo", 1},
-    {Kind::Start, 0, "start", 1}, {Kind::Next, 0, "next", 1},
+    {Kind::Gate, 0, "T1", 3},   {Kind::Run, 0, "T2", 3},      {Kind::Gallop, 0, "T3", 3},
+    {Kind::Stake, 1, "1", 1},   {Kind::Stake, 2, "2", 1},     {Kind::Stake, 3, "3", 1},
+    {Kind::Stake, 4, "4", 1},   {Kind::Stake, 5, "5", 1},     {Kind::Stake, 6, "6", 1},
+    {Kind::Redo, 0, "redo", 1}, {Kind::Start, 0, "start", 1}, {Kind::Next, 0, "next", 1},
 };
 
 QString stakesOf(const Form1 &form) {
@@ -103,6 +105,12 @@ QString runnersOf(const Form1 &form) {
     for (int k = 1; k <= 6; ++k)
         lefts << QString::number(form.horse(k).runner->left());
     return lefts.join(QLatin1Char(' '));
+}
+
+// The entries are commands on the menu bar itself: a click on one runs its handler.
+void clickMenu(Form1 &form, QAction *entry) {
+    QMenuBar *bar = form.menuBar();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(entry).center());
 }
 
 // Every version dialog that exists, shown or closed and not yet deleted.
@@ -421,7 +429,7 @@ void Monkey::perform(const EventKind &event) {
         tickIfEnabled(form.Timer3);
         break;
     case Kind::Version:
-        form.Mnuversion->trigger();
+        clickMenu(form, form.Mnuversion);
         break;
     case Kind::AboutOk:
         if (ui::frmAbout *about = shownAbout())
@@ -435,7 +443,7 @@ void Monkey::perform(const EventKind &event) {
         form.close();
         break;
     case Kind::Quit:
-        form.Mnuquit->trigger();
+        clickMenu(form, form.Mnuquit);
         break;
     default:
         break;
@@ -717,12 +725,12 @@ void MonkeyTest::randomEventsKeepTheRules() {
     Monkey monkey(seed);
     const QString failure = monkey.run(eventsPerSeed);
     const Stats &stats = monkey.stats();
-    qInfo("%d events and %d inside boxes, %d games begun: %d races settled, %d games ended after "
-          "race 8, %d by quit, %d closed; %d clicks on disabled buttons, %d beeps; version dialog "
-          "opened %d times, closed %d",
-          stats.events, stats.nestedEvents, stats.games, stats.settled, stats.lastRaceEnds,
-          stats.quits, stats.closes, stats.disabledClicks, stats.beeps, stats.aboutOpened,
-          stats.aboutClosed);
+    qInfo("%d events, and %d more inside %d boxes; %d games begun: %d races settled, %d games "
+          "ended after race 8, %d by quit, %d closed; %d clicks on disabled buttons, %d beeps; "
+          "version dialog opened %d times, closed %d",
+          stats.events, stats.nestedEvents, stats.boxes, stats.games, stats.settled,
+          stats.lastRaceEnds, stats.quits, stats.closes, stats.disabledClicks, stats.beeps,
+          stats.aboutOpened, stats.aboutClosed);
     if (!failure.isEmpty())
         QFAIL(qPrintable(failure));
     // A monkey that never gets a race home proves little.
