@@ -20,40 +20,6 @@ namespace {
 
 enum class Closing { OkClicked, Enter, EnterOnIcon, Escape, EscapeOnIcon, CloseBox };
 
-// Every version dialog that exists, shown or not yet deleted.
-QList<ui::frmAbout *> dialogs() {
-    QList<ui::frmAbout *> found;
-    for (QWidget *window : QApplication::topLevelWidgets()) {
-        if (auto *dialog = qobject_cast<ui::frmAbout *>(window))
-            found << dialog;
-    }
-    return found;
-}
-
-ui::frmAbout *shownDialog() {
-    for (ui::frmAbout *dialog : dialogs()) {
-        if (dialog->isVisible())
-            return dialog;
-    }
-    return nullptr;
-}
-
-// A click delivered to the window as the desktop delivers it, so that a window blocked by a
-// modal dialog would not get it.
-void clickInWindow(QWidget *window, QWidget *target, QPoint at) {
-    QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, target->mapTo(window, at));
-}
-
-void clickInWindow(QWidget *window, QWidget *target) {
-    clickInWindow(window, target, target->rect().center());
-}
-
-// The menu entries are commands on the bar itself: a click on the entry runs its handler.
-void clickMenu(Form1 &form, QAction *entry) {
-    QMenuBar *bar = form.menuBar();
-    clickInWindow(&form, bar, bar->actionGeometry(entry).center());
-}
-
 // Keys go where the desktop sends them: to the widget that has the focus.
 void press(ui::frmAbout *dialog, Qt::Key key) {
     QTest::keyClick(dialog->focusWidget(), key);
@@ -162,12 +128,12 @@ void AboutTest::init() {
 void AboutTest::cleanup() {
     m_form.reset();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QVERIFY(dialogs().isEmpty());
+    QVERIFY(aboutDialogs().isEmpty());
 }
 
 ui::frmAbout *AboutTest::openDialog() {
     clickMenu(*m_form, m_form->Mnuversion);
-    ui::frmAbout *dialog = shownDialog();
+    ui::frmAbout *dialog = shownAbout();
     if (dialog && !QTest::qWaitForWindowActive(dialog))
         return nullptr;
     return dialog;
@@ -309,15 +275,15 @@ void AboutTest::menuKeepsOneDialog() {
     QVERIFY(QTest::qWaitForWindowActive(m_form.get()));
 
     clickMenu(*m_form, m_form->Mnuversion);
-    QCOMPARE(dialogs().size(), 1);
-    QCOMPARE(dialogs().first(), first.data());
+    QCOMPARE(aboutDialogs().size(), 1);
+    QCOMPARE(aboutDialogs().first(), first.data());
     QVERIFY(QTest::qWaitForWindowActive(first));
 
     click(first->cmdOK);
     QTRY_VERIFY(first.isNull());
     QPointer<ui::frmAbout> second = openDialog();
     QVERIFY(second);
-    QCOMPARE(dialogs().size(), 1);
+    QCOMPARE(aboutDialogs().size(), 1);
     QCOMPARE(second->lblVersion->caption(), QStringLiteral("ﾊﾞｰｼﾞｮﾝ 1.0.2"));
 }
 
@@ -330,16 +296,16 @@ void AboutTest::dialogClosesAndIsDestroyed() {
     QPointer<ui::frmAbout> dialog = openDialog();
     QVERIFY(dialog);
     closeDialog(dialog, closing);
-    QVERIFY(!shownDialog());
+    QVERIFY(!shownAbout());
     QTRY_VERIFY(dialog.isNull());
     QVERIFY(m_form->isVisible());
 }
 
 void AboutTest::mainWindowStaysUsableWithTheDialogOpen() {
     QVERIFY(openDialog());
-    clickInWindow(m_form.get(), m_form->Command1);
+    clickInWindow(m_form->Command1);
     QCOMPARE(m_form->Label34->caption(), QStringLiteral("1"));
-    clickInWindow(m_form.get(), m_form->Command7);
+    clickInWindow(m_form->Command7);
     QVERIFY(tickIfEnabled(m_form->Timer1));
     QVERIFY(m_form->Timer2->enabled());
 
@@ -352,7 +318,7 @@ void AboutTest::mainWindowStaysUsableWithTheDialogOpen() {
                         m_form->Picture15->left() + m_form->Picture16->left() +
                         m_form->Picture17->left() + m_form->Picture18->left();
     QVERIFY(after > before);
-    QVERIFY(shownDialog());
+    QVERIFY(shownAbout());
 }
 
 void AboutTest::programOutlivesTheMainWindowUntilTheDialogCloses_data() {
@@ -372,7 +338,7 @@ void AboutTest::programOutlivesTheMainWindowUntilTheDialogCloses() {
         }
         m_form->windowHandle()->close();
         QTimer::singleShot(100, this, [&] {
-            ui::frmAbout *stillOpen = shownDialog();
+            ui::frmAbout *stillOpen = shownAbout();
             if (!stillOpen || m_form->isVisible()) {
                 QCoreApplication::exit(3);
                 return;
@@ -428,7 +394,7 @@ void AboutTest::quitDuringARaceEndsTheProgramAtOnce() {
         click(form->Command7);
         tickIfEnabled(form->Timer1);
         clickMenu(*form, form->Mnuversion);
-        dialog = shownDialog();
+        dialog = shownAbout();
         QTimer::singleShot(50, this, [&] {
             raceWasRunning = form->Timer2->enabled() && form->Picture14->left() > 480.0f;
             clickMenu(*form, form->Mnuquit);

@@ -64,21 +64,6 @@ void driveTo(Form1 &form, Phase phase) {
     }
 }
 
-// A click as the window system delivers it, to the window at the control's place, where
-// modality applies; QTest's clicks on a widget go to the widget directly.
-void clickThroughWindow(QWidget *window, QPoint at) {
-    QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, at);
-}
-
-void clickThroughWindow(Form1 &form, QWidget *control) {
-    clickThroughWindow(&form, control->mapTo(&form, control->rect().center()));
-}
-
-void clickThroughWindow(Form1 &form, QAction *entry) {
-    QMenuBar *bar = form.menuBar();
-    clickThroughWindow(&form, bar->mapTo(&form, bar->actionGeometry(entry).center()));
-}
-
 QList<QPushButton *> buttons(const Form1 &form) {
     return {form.Command1, form.Command2, form.Command3, form.Command4, form.Command5,
             form.Command6, form.Command7, form.Command8, form.Command9};
@@ -162,15 +147,15 @@ void InputTest::aMessageBoxHoldsOffTheMainWindow() {
         boxes << box->text();
         const QString before = snapshot(form);
         for (QPushButton *button : buttons(form))
-            clickThroughWindow(form, button);
-        clickThroughWindow(form, form.Mnuversion);
-        clickThroughWindow(form, form.Mnuquit);
+            clickInWindow(button);
+        clickMenu(form, form.Mnuversion);
+        clickMenu(form, form.Mnuquit);
         // Long enough for the race's own timers to act, were any of them left on.
         QTest::qWait(300);
         if (snapshot(form) != before)
             changes << snapshot(form);
         QWidget *ok = box->button(QMessageBox::Ok);
-        clickThroughWindow(box, ok->mapTo(box, ok->rect().center()));
+        clickInWindow(ok);
     });
     watcher.start();
     int ticks = 0;
@@ -190,7 +175,7 @@ void InputTest::aMessageBoxHoldsOffTheMainWindow() {
     QCOMPARE(shown, QWidgetList{&form});
     QCOMPARE(phaseOf(form), Phase::Finished);
 
-    clickThroughWindow(form, form.Mnuversion);
+    clickMenu(form, form.Mnuversion);
     QPointer<ui::frmAbout> about;
     for (QWidget *window : QApplication::topLevelWidgets()) {
         if (auto *dialog = qobject_cast<ui::frmAbout *>(window); dialog && dialog->isVisible())
@@ -198,9 +183,9 @@ void InputTest::aMessageBoxHoldsOffTheMainWindow() {
     }
     QVERIFY(about);
     delete about.data();
-    clickThroughWindow(form, form.Command8);
+    clickInWindow(form.Command8);
     QCOMPARE(form.Label44->caption(), QStringLiteral("2"));
-    clickThroughWindow(form, form.Mnuquit);
+    clickMenu(form, form.Mnuquit);
     QCOMPARE(desktop.endRequests, 1);
 }
 

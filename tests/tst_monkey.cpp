@@ -86,20 +86,6 @@ constexpr EventKind nestedEvents[] = {
     {Kind::Redo, 0, "redo", 1}, {Kind::Start, 0, "start", 1}, {Kind::Next, 0, "next", 1},
 };
 
-QString stakesOf(const Form1 &form) {
-    QStringList cells;
-    for (int k = 1; k <= 6; ++k)
-        cells << form.horse(k).stakeCell->caption();
-    return cells.join(QLatin1Char(' '));
-}
-
-QString boardOf(const Form1 &form) {
-    QString digits;
-    for (const ui::Label *slot : form.finishingSlots())
-        digits += slot->caption().isEmpty() ? QStringLiteral("-") : slot->caption();
-    return digits;
-}
-
 QString runnersOf(const Form1 &form) {
     QStringList lefts;
     for (int k = 1; k <= 6; ++k)
@@ -107,28 +93,11 @@ QString runnersOf(const Form1 &form) {
     return lefts.join(QLatin1Char(' '));
 }
 
-// The entries are commands on the menu bar itself: a click on one runs its handler.
-void clickMenu(Form1 &form, QAction *entry) {
+// A click straight on the bar: unlike a click through the window, it runs no event loop, so
+// the game's real timers cannot fire between two of the monkey's events.
+void clickEntry(Form1 &form, QAction *entry) {
     QMenuBar *bar = form.menuBar();
     QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(entry).center());
-}
-
-// Every version dialog that exists, shown or closed and not yet deleted.
-QList<ui::frmAbout *> aboutDialogs() {
-    QList<ui::frmAbout *> found;
-    for (QWidget *window : QApplication::topLevelWidgets()) {
-        if (auto *dialog = qobject_cast<ui::frmAbout *>(window))
-            found << dialog;
-    }
-    return found;
-}
-
-ui::frmAbout *shownAbout() {
-    for (ui::frmAbout *dialog : aboutDialogs()) {
-        if (dialog->isVisible())
-            return dialog;
-    }
-    return nullptr;
 }
 
 // What the game shows, which the version dialog must leave alone.
@@ -429,7 +398,7 @@ void Monkey::perform(const EventKind &event) {
         tickIfEnabled(form.Timer3);
         break;
     case Kind::Version:
-        clickMenu(form, form.Mnuversion);
+        clickEntry(form, form.Mnuversion);
         break;
     case Kind::AboutOk:
         if (ui::frmAbout *about = shownAbout())
@@ -443,7 +412,7 @@ void Monkey::perform(const EventKind &event) {
         form.close();
         break;
     case Kind::Quit:
-        clickMenu(form, form.Mnuquit);
+        clickEntry(form, form.Mnuquit);
         break;
     default:
         break;

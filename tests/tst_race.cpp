@@ -36,20 +36,6 @@ QString timersOn(const Form1 &form) {
     return flags;
 }
 
-QString stakes(const Form1 &form) {
-    QStringList cells;
-    for (int k = 1; k <= 6; ++k)
-        cells << form.horse(k).stakeCell->caption();
-    return cells.join(QLatin1Char(' '));
-}
-
-QString board(const Form1 &form) {
-    QString digits;
-    for (const ui::Label *slot : form.finishingSlots())
-        digits += slot->caption().isEmpty() ? QStringLiteral("-") : slot->caption();
-    return digits;
-}
-
 void setBalance(Form1 &form, double points) {
     Module1::Points = points;
     form.Label41->setCaption(QString::number(points, 'f', 0));
@@ -164,7 +150,7 @@ void RaceTest::stakes() {
         click(c == QLatin1Char('r') ? form.Command9 : form.horse(c.digitValue()).stakeButton);
 
     QCOMPARE(form.Label41->caption(), balance);
-    QCOMPARE(::stakes(form), stakes);
+    QCOMPARE(stakesOf(form), stakes);
     QCOMPARE(enabledButtons(form), buttons);
     QCOMPARE(m_desktop.beeps, beeps);
     QCOMPARE(timersOn(form), QStringLiteral("000"));
@@ -195,7 +181,7 @@ void RaceTest::raceRunsToOneSettlementWithSixHorsesInTheirColours() {
     QString placed;
     int ticks = 0;
     while (tickIfEnabled(form.Timer2)) {
-        const QString now = board(form);
+        const QString now = boardOf(form);
         QCOMPARE(now.left(placed.size()), placed);
         placed = now;
         placed.remove(QLatin1Char('-'));
@@ -301,7 +287,7 @@ void RaceTest::ticksDuringTheMessagesMoveNothing() {
     int deliveredGallops = 0;
     m_desktop.whileOpen = [&](const QString &) {
         if (boardAtFirstMessage.isEmpty()) {
-            boardAtFirstMessage = board(form);
+            boardAtFirstMessage = boardOf(form);
             for (int k = 1; k <= 6; ++k)
                 leftsAtFirstMessage[k - 1] = form.horse(k).runner->left();
         }
@@ -315,7 +301,7 @@ void RaceTest::ticksDuringTheMessagesMoveNothing() {
     runToSettlement(form);
 
     QVERIFY(!boardAtFirstMessage.contains(QLatin1Char('-')));
-    QCOMPARE(board(form), boardAtFirstMessage);
+    QCOMPARE(boardOf(form), boardAtFirstMessage);
     for (int k = 1; k <= 6; ++k)
         QCOMPARE(form.horse(k).runner->left(), leftsAtFirstMessage[k - 1]);
     QCOMPARE(m_desktop.messages.count(allHome), 1);
@@ -347,7 +333,7 @@ void RaceTest::nextRaceResetsTheBoardAndKeepsTheBalance() {
     click(form.Command8);
     QCOMPARE(form.Label41->caption(), balance);
     QCOMPARE(form.Label44->caption(), QStringLiteral("2"));
-    QCOMPARE(::stakes(form), QStringLiteral("0 0 0 0 0 0"));
+    QCOMPARE(stakesOf(form), QStringLiteral("0 0 0 0 0 0"));
     QCOMPARE(enabledButtons(form), QStringLiteral("111111100"));
     QCOMPARE(timersOn(form), QStringLiteral("000"));
     QCOMPARE(form.Line1->color(), QColor(Qt::black));
