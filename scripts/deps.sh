@@ -5,7 +5,7 @@ set -eu
 
 packages="cmake g++ make pkgconf qt6-base-dev libxcb1-dev fonts-ipafont-gothic"
 if [ "${1:-}" = "--tests" ]; then
-    packages="$packages xvfb xauth binutils-mingw-w64-x86-64 desktop-file-utils appstream dpkg-dev"
+    packages="$packages xvfb xauth binutils-mingw-w64-x86-64 desktop-file-utils appstream dpkg-dev file"
     packages="$packages xdotool valgrind"
 fi
 
