@@ -2,6 +2,7 @@
 #include "form1.h"
 #include "form_driver.h"
 #include "module1.h"
+#include "phase.h"
 #include "recording_desktop.h"
 #include "rules/random_source.h"
 
@@ -21,19 +22,12 @@ QString finalScore(const QString &points) {
 
 // Which of Command1..Command9 are enabled, as a string of 0 and 1.
 QString enabledButtons(const Form1 &form) {
-    QString flags;
-    for (const QPushButton *button :
-         {form.Command1, form.Command2, form.Command3, form.Command4, form.Command5, form.Command6,
-          form.Command7, form.Command8, form.Command9})
-        flags += button->isEnabled() ? QLatin1Char('1') : QLatin1Char('0');
-    return flags;
+    return enabledFlags(form).left(9);
 }
 
+// Timer1..Timer3, as a string of 0 and 1.
 QString timersOn(const Form1 &form) {
-    QString flags;
-    for (const ui::Timer *timer : {form.Timer1, form.Timer2, form.Timer3})
-        flags += timer->enabled() ? QLatin1Char('1') : QLatin1Char('0');
-    return flags;
+    return enabledFlags(form).mid(10);
 }
 
 void setBalance(Form1 &form, double points) {
