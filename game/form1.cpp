@@ -6,23 +6,23 @@
 #include "rules/number_text.h"
 #include "rules/race.h"
 
-#include <QCloseEvent>
+#include <algorithm>
 
 using Module1::Points;
 
 namespace {
 
-QString numberText(double value) {
-    return QString::fromStdString(rules::numberText(value));
+ui::Text numberText(double value) {
+    return ui::fromAscii(rules::numberText(value));
 }
 
 double readNumber(const ui::Label *field) {
-    return rules::parseNumber(field->caption().toStdString());
+    return rules::parseNumber(ui::toUtf8(field->caption()));
 }
 
-const QString favouriteMark = QStringLiteral("◎");
-const QString secondMark = QStringLiteral("○");
-const QString zero = QStringLiteral("0");
+const ui::Text favouriteMark = u"◎";
+const ui::Text secondMark = u"○";
+const ui::Text zero = u"0";
 
 } // namespace
 
@@ -51,7 +51,7 @@ void Form1::forecastDraw() {
     for (int k = 1; k <= 6; ++k) {
         std::array<rules::Mark, rules::tipsterCount> marks{};
         for (int t = 0; t < rules::tipsterCount; ++t) {
-            const QString &cell = horse(k).markCells[t]->caption();
+            const ui::Text &cell = horse(k).markCells[t]->caption();
             marks[t] = cell == favouriteMark ? rules::Mark::Favourite
                        : cell == secondMark  ? rules::Mark::Second
                                              : rules::Mark::None;
@@ -97,7 +97,7 @@ void Form1::Command7_Click() {
 void Form1::Timer1_Timer() {
     Line1->setColor(ui::turfGreen);
     for (ui::Line *door : {Line2, Line3, Line4, Line5, Line6})
-        door->setColor(Qt::black);
+        door->setColor(ui::black);
     for (int k = 1; k <= 6; ++k) {
         ui::PictureBox *runner = horse(k).runner;
         runner->setLeft(runner->left() + rules::startDash(rules::rollDie(m_random)));
@@ -114,19 +114,19 @@ void Form1::Timer2_Timer() {
     const double step = rules::stepLength(roll, readNumber(runner.oddsCell));
     runner.runner->setLeft(rules::advance(runner.runner->left(), step));
 
-    const QString digit = QString::number(k);
+    const ui::Text digit = numberText(k);
     const auto &board = finishingSlots();
     const bool placed = std::any_of(board.begin(), board.end() - 1,
                                     [&](ui::Label *slot) { return slot->caption() == digit; });
     if (rules::hasFinished(runner.runner->left()) && !placed) {
         ui::Label *slot = *std::find_if(board.begin(), board.end(),
-                                        [](ui::Label *s) { return s->caption().isEmpty(); });
+                                        [](ui::Label *s) { return s->caption().empty(); });
         slot->setBackColor(runner.bracket);
         if (k == 2)
-            slot->setForeColor(Qt::white);
+            slot->setForeColor(ui::white);
         slot->setCaption(digit);
     }
-    if (board.back()->caption().isEmpty())
+    if (board.back()->caption().empty())
         return;
     settleRace();
 }
@@ -135,14 +135,14 @@ void Form1::settleRace() {
     // The message boxes below run nested event loops that go on delivering ticks: no further
     // running step may move, place or pay once the sixth horse is home.
     Timer2->setEnabled(false);
-    desktop().message(this, QStringLiteral("はい　全馬ごーるいたしました"));
+    desktop().message(*this, u"はい　全馬ごーるいたしました");
 
     const Horse &winner = horse(static_cast<int>(readNumber(Label53)));
     bool anyStake = false;
     for (int k = 1; k <= 6; ++k)
         anyStake = anyStake || horse(k).stakeCell->caption() != zero;
     if (winner.stakeCell->caption() != zero) {
-        desktop().message(this, QStringLiteral("おめでとーございますっ！"));
+        desktop().message(*this, u"おめでとーございますっ！");
         std::array<double, 6> odds{};
         std::array<double, 6> stakes{};
         for (int k = 1; k <= 6; ++k) {
@@ -152,15 +152,13 @@ void Form1::settleRace() {
         Points = rules::payout(Points, odds, stakes);
         Label41->setCaption(numberText(Points));
     } else if (anyStake) {
-        desktop().message(this, QStringLiteral("はずれー(T_T)"));
+        desktop().message(*this, u"はずれー(T_T)");
     }
 
-    if (Label44->caption() == QLatin1String("8")) {
-        desktop().message(this,
-                          QStringLiteral("全レースしゅーりょーしましたっ\rおつかれさまでしたー"));
-        desktop().message(this, QStringLiteral("さいしゅうけっか　") + numberText(Points) +
-                                    QStringLiteral("ぽいんとでした。"));
-        desktop().message(this, QStringLiteral("またあそんでねっ。　ばいばーい。"));
+    if (Label44->caption() == u"8") {
+        desktop().message(*this, u"全レースしゅーりょーしましたっ\rおつかれさまでしたー");
+        desktop().message(*this, u"さいしゅうけっか　" + numberText(Points) + u"ぽいんとでした。");
+        desktop().message(*this, u"またあそんでねっ。　ばいばーい。");
         desktop().endProgram();
         return;
     }
@@ -169,7 +167,7 @@ void Form1::settleRace() {
 }
 
 void Form1::Command8_Click() {
-    Line1->setColor(Qt::black);
+    Line1->setColor(ui::black);
     for (ui::Line *door : {Line2, Line3, Line4, Line5, Line6})
         door->setColor(ui::turfGreen);
     for (int k = 1; k <= 6; ++k) {
@@ -187,7 +185,7 @@ void Form1::Command8_Click() {
     for (ui::Label *slot : finishingSlots()) {
         slot->setCaption({});
         slot->setBackColor(ui::slotGrey);
-        slot->setForeColor(Qt::black);
+        slot->setForeColor(ui::black);
     }
     Label44->setCaption(numberText(readNumber(Label44) + 1));
     for (int k = 1; k <= 6; ++k)
@@ -198,8 +196,7 @@ void Form1::Command8_Click() {
 
 // Closing the window ends the game. The version dialog may keep the program running, and a race
 // must not go on behind the closed window, let alone settle in message boxes of its own.
-void Form1::closeEvent(QCloseEvent *event) {
+void Form1::Form_Unload() {
     for (ui::Timer *timer : {Timer1, Timer2, Timer3})
         timer->setEnabled(false);
-    Form1Design::closeEvent(event);
 }

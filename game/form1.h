@@ -24,7 +24,7 @@ protected:
     void Command9_Click() override;
     void Timer1_Timer() override;
     void Timer2_Timer() override;
-    void closeEvent(QCloseEvent *event) override;
+    void Form_Unload() override;
 
 private:
     void Form_Load();

@@ -1,139 +1,219 @@
 #pragma once
 
-#include <QColor>
-#include <QPixmap>
-#include <QPushButton>
-#include <QString>
-#include <QStringList>
-#include <QWidget>
+#include "color.h"
+#include "picture.h"
+#include "text.h"
 
-#include <memory>
-
-class QTextLayout;
-class QTimer;
+#include <functional>
+#include <string>
 
 namespace ui {
 
 constexpr int twipsPerPixel = 15;
 
-constexpr int pixels(int twips) {
-    return twips / twipsPerPixel;
-}
+struct TwipsPoint {
+    int x = 0;
+    int y = 0;
+};
 
-QRect twipsRect(int x, int y, int width, int height);
+struct TwipsRect {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+};
 
 enum class Align { Left, Right, Center };
 
-// A caption on an opaque or transparent box, optionally with a sunken edge. The caption wraps
-// within the fixed width; Japanese text may break between any two characters.
-class Label : public QWidget {
-    Q_OBJECT
+// The design face "ＭＳ Ｐゴシック" at 12, 14.25 and 15.75 pt, or the window's default font.
+enum class FontSize { Default, Pt12, Pt1425, Pt1575 };
+
+// A front end attaches one to each control it shows; the control calls it after any property
+// a player could see has changed.
+class Peer {
 public:
-    explicit Label(QWidget *parent);
+    virtual ~Peer() = default;
+    virtual void changed() = 0;
+};
 
-    const QString &caption() const { return m_caption; }
-    void setCaption(const QString &caption);
-    QColor backColor() const { return m_backColor; }
-    void setBackColor(const QColor &color);
-    QColor foreColor() const { return m_foreColor; }
-    void setForeColor(const QColor &color);
+// What every control has: the name it was designed with, its place in twips, and the name a
+// screen reader gives it where its caption does not say enough.
+class Control {
+public:
+    enum class Kind { Label, CommandButton, PictureBox, Line };
 
-    void setOpaque(bool opaque);
-    bool isOpaque() const { return m_opaque; }
-    void setBordered(bool bordered);
-    bool isBordered() const { return m_bordered; }
-    void setAlignment(Align align);
-    Align alignment() const { return m_align; }
-    // Spreads the wrapped caption over this many equal lines instead of the font's own spacing.
-    void setFittedLines(int lines);
-    // The caption as it is broken into lines on screen.
-    QStringList lines() const;
+    Control(Kind kind, std::string name, TwipsRect place);
+    virtual ~Control() = default;
+    Control(const Control &) = delete;
+    Control &operator=(const Control &) = delete;
+
+    Kind kind() const { return m_kind; }
+    const std::string &name() const { return m_name; }
+    TwipsRect place() const { return m_place; }
+
+    const Text &accessibleName() const { return m_accessibleName; }
+    void setAccessibleName(Text name) { m_accessibleName = std::move(name); }
+
+    Peer *peer() const { return m_peer; }
+    void setPeer(Peer *peer) { m_peer = peer; }
 
 protected:
-    void paintEvent(QPaintEvent *event) override;
+    void changed() const;
 
 private:
-    QRect textArea() const;
-    void layOut(QTextLayout &layout) const;
+    Kind m_kind;
+    std::string m_name;
+    TwipsRect m_place;
+    Text m_accessibleName;
+    Peer *m_peer = nullptr;
+};
 
-    QString m_caption;
-    QColor m_backColor;
-    QColor m_foreColor;
+// A caption on an opaque or transparent box, optionally with a sunken edge. The caption wraps
+// within the fixed width; Japanese text may break between any two characters.
+class Label final : public Control {
+public:
+    Label(std::string name, TwipsRect place, FontSize font, Text caption, Rgb back, Rgb fore);
+
+    FontSize font() const { return m_font; }
+    const Text &caption() const { return m_caption; }
+    void setCaption(Text caption);
+    Rgb backColor() const { return m_backColor; }
+    void setBackColor(Rgb color);
+    Rgb foreColor() const { return m_foreColor; }
+    void setForeColor(Rgb color);
+
+    bool isOpaque() const { return m_opaque; }
+    void setOpaque(bool opaque) { m_opaque = opaque; }
+    bool isBordered() const { return m_bordered; }
+    void setBordered(bool bordered) { m_bordered = bordered; }
+    Align alignment() const { return m_align; }
+    void setAlignment(Align align) { m_align = align; }
+    // Spreads the wrapped caption over this many equal lines instead of the font's own
+    // spacing; 0 keeps the font's spacing.
+    int fittedLines() const { return m_fittedLines; }
+    void setFittedLines(int lines) { m_fittedLines = lines; }
+
+private:
+    FontSize m_font;
+    Text m_caption;
+    Rgb m_backColor;
+    Rgb m_foreColor;
     bool m_opaque = true;
     bool m_bordered = false;
     Align m_align = Align::Left;
     int m_fittedLines = 0;
 };
 
-// A push button that Enter presses as well as Space, without being any window's default.
-class CommandButton : public QPushButton {
-    Q_OBJECT
+// A push button. click() is what the desktop delivers on a mouse click, or on Space or Enter
+// while the button has the focus: a disabled button ignores it.
+class CommandButton final : public Control {
 public:
-    CommandButton(const QString &caption, QWidget *parent);
+    CommandButton(std::string name, TwipsRect place, FontSize font, Text caption);
 
-protected:
-    void keyPressEvent(QKeyEvent *event) override;
+    FontSize font() const { return m_font; }
+    const Text &caption() const { return m_caption; }
+    bool enabled() const { return m_enabled; }
+    void setEnabled(bool enabled);
+    // The dialog's button that Enter presses wherever the focus is, and Esc too.
+    bool isDefault() const { return m_default; }
+    void setDefault(bool isDefault) { m_default = isDefault; }
+    bool isCancel() const { return m_cancel; }
+    void setCancel(bool isCancel) { m_cancel = isCancel; }
+
+    void click();
+    std::function<void()> onClick;
+
+private:
+    FontSize m_font;
+    Text m_caption;
+    bool m_enabled = true;
+    bool m_default = false;
+    bool m_cancel = false;
 };
 
-// Pictures are shared by reference: two boxes showing one picture hold the same object, and
-// that identity, not the pixels, is what tells frames apart.
-using Picture = std::shared_ptr<const QPixmap>;
-
-class PictureBox : public QWidget {
-    Q_OBJECT
+class PictureBox final : public Control {
 public:
-    explicit PictureBox(QWidget *parent);
+    PictureBox(std::string name, TwipsRect place, Picture picture);
 
     const Picture &picture() const { return m_picture; }
     void setPicture(Picture picture);
-    // Left edge in twips, single precision; the box is drawn at the nearest whole pixel.
+    // Left edge in twips, single precision; front ends draw it at the nearest whole pixel.
     float left() const { return m_left; }
     void setLeft(float twips);
+    bool isVisible() const { return m_visible; }
+    void setVisible(bool visible) { m_visible = visible; }
     // A sunken edge two pixels wide; the picture keeps its size inside it.
-    void setBordered(bool bordered);
     bool isBordered() const { return m_bordered; }
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
+    void setBordered(bool bordered) { m_bordered = bordered; }
 
 private:
     Picture m_picture;
-    float m_left = 0.0f;
+    float m_left;
+    bool m_visible = true;
     bool m_bordered = false;
 };
 
 // A one-pixel solid line, horizontal or vertical.
-class Line : public QWidget {
-    Q_OBJECT
+class Line final : public Control {
 public:
-    Line(QPoint fromTwips, QPoint toTwips, QWidget *parent);
+    Line(std::string name, TwipsPoint from, TwipsPoint to, Rgb color);
 
-    QColor color() const { return m_color; }
-    void setColor(const QColor &color);
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
+    TwipsPoint from() const { return m_from; }
+    TwipsPoint to() const { return m_to; }
+    Rgb color() const { return m_color; }
+    void setColor(Rgb color);
 
 private:
-    QColor m_color;
+    TwipsPoint m_from;
+    TwipsPoint m_to;
+    Rgb m_color;
 };
 
-class Timer : public QObject {
-    Q_OBJECT
+// A window timer. The front end ticks it on its period while it is enabled.
+class Timer {
 public:
-    Timer(int intervalMs, QObject *parent);
+    Timer(std::string name, int intervalMs);
+    Timer(const Timer &) = delete;
+    Timer &operator=(const Timer &) = delete;
 
+    const std::string &name() const { return m_name; }
     int interval() const { return m_interval; }
-    bool enabled() const;
-    // Switching on a running timer leaves its period alone, as does switching off a stopped one.
+    bool enabled() const { return m_enabled; }
+    // Switching on a running timer leaves its period alone, as does switching off a stopped
+    // one: the peer hears only of real changes.
     void setEnabled(bool enabled);
 
-signals:
+    // A tick the desktop delivers; one that was already on its way when the timer was
+    // switched off is dropped.
     void tick();
+    std::function<void()> onTick;
+
+    Peer *peer() const { return m_peer; }
+    void setPeer(Peer *peer) { m_peer = peer; }
 
 private:
-    QTimer *m_timer;
+    std::string m_name;
     int m_interval;
+    bool m_enabled = false;
+    Peer *m_peer = nullptr;
+};
+
+// A command on the menu bar itself: no drop-down, no shortcut, no access key.
+class MenuEntry {
+public:
+    MenuEntry(std::string name, Text caption);
+    MenuEntry(const MenuEntry &) = delete;
+    MenuEntry &operator=(const MenuEntry &) = delete;
+
+    const std::string &name() const { return m_name; }
+    const Text &caption() const { return m_caption; }
+
+    void click();
+    std::function<void()> onClick;
+
+private:
+    std::string m_name;
+    Text m_caption;
 };
 
 } // namespace ui

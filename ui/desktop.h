@@ -1,27 +1,32 @@
 #pragma once
 
-class QString;
-class QWidget;
+#include "color.h"
+#include "text.h"
 
 namespace ui {
 
-// What the game asks of the desktop beyond its own windows. Tests pass a recorder.
+class Window;
+
+// What the game asks of the desktop beyond its own controls: the one small interface a front
+// end implements. Tests pass a recorder that shows nothing.
 class Desktop {
 public:
     virtual ~Desktop() = default;
-    // A modal box with the text, one OK button and no icon, titled with the application title;
-    // returns once the player has pressed OK.
-    virtual void message(QWidget *owner, const QString &text) = 0;
+
+    // The colour scheme of the desktop the program runs on.
+    virtual Rgb systemColor(SystemColor color) const = 0;
+    // A modal box over the owner with the text, one OK button and no icon, titled with the
+    // application title; returns once the player has pressed OK. Other events, timer ticks
+    // among them, may be delivered while it is open.
+    virtual void message(Window &owner, const Text &text) = 0;
     virtual void beep() = 0;
     // Ends the program as soon as the running handler returns.
     virtual void endProgram() = 0;
-};
-
-class SystemDesktop final : public Desktop {
-public:
-    void message(QWidget *owner, const QString &text) override;
-    void beep() override;
-    void endProgram() override;
+    // Puts the window on the screen, or brings it to the front when it is there already.
+    virtual void show(Window &window) = 0;
+    // Takes the window off the screen and destroys what showed it, then tells the window
+    // through Window::closed(). Safe to call from one of the window's own handlers.
+    virtual void close(Window &window) = 0;
 };
 
 } // namespace ui

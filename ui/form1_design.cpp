@@ -1,13 +1,10 @@
 #include "form1_design.h"
 
 #include "desktop.h"
-#include "fonts.h"
 #include "frm_about.h"
 #include "identity.h"
 
-#include <QIcon>
-#include <QLayout>
-#include <QMenuBar>
+#include <string>
 
 namespace ui {
 
@@ -18,46 +15,46 @@ using LabelMember = Label *Form1Design::*;
 struct LabelRow {
     LabelMember label;
     int number;
-    int x, y, width, height;
-    const char *caption;
+    TwipsRect place;
+    const char16_t *caption;
     FontSize font;
     Align align = Align::Left;
-    bool bordered = false;
 };
 
 // Row tops of the forecast table, by horse.
 constexpr std::array<int, 6> rowTop{120, 360, 720, 960, 1320, 1560};
 
-constexpr std::array<QRgb, 6> bracketRgb{qRgb(255, 255, 255), qRgb(0, 0, 0),     qRgb(255, 0, 0),
-                                         qRgb(0, 0, 255),     qRgb(255, 255, 0), qRgb(0, 255, 0)};
+constexpr std::array<Rgb, 6> bracketColors{white,           black,           Rgb{255, 0, 0},
+                                           Rgb{0, 0, 255}, Rgb{255, 255, 0}, Rgb{0, 255, 0}};
 
 // The labels that are not one of a per-horse set, in stacking order above the turf.
 const LabelRow plainLabels[] = {
-    {&Form1Design::Label2, 2, 120, 120, 255, 1695, "1 2 3 4 5 6", FontSize::Pt1425},
-    {&Form1Design::Label27, 27, 2400, 120, 615, 1695, "ばいばいばいばいばいばい", FontSize::Pt1425},
-    {&Form1Design::Label40, 40, 3120, 1080, 735, 375, "のこり", FontSize::Pt1425},
-    {&Form1Design::Label41, 41, 3840, 1080, 1095, 375, "", FontSize::Pt1425, Align::Right},
-    {&Form1Design::Label42, 42, 4920, 1080, 615, 375, "point", FontSize::Pt1425},
-    {&Form1Design::Label43, 43, 6000, 1080, 375, 375, "第", FontSize::Pt1575},
-    {&Form1Design::Label44, 44, 6360, 1080, 375, 375, "1", FontSize::Pt1575, Align::Right},
-    {&Form1Design::Label45, 45, 6720, 1080, 975, 375, "れーす", FontSize::Pt1575},
+    {&Form1Design::Label2, 2, {120, 120, 255, 1695}, u"1 2 3 4 5 6", FontSize::Pt1425},
+    {&Form1Design::Label27, 27, {2400, 120, 615, 1695}, u"ばいばいばいばいばいばい",
+     FontSize::Pt1425},
+    {&Form1Design::Label40, 40, {3120, 1080, 735, 375}, u"のこり", FontSize::Pt1425},
+    {&Form1Design::Label41, 41, {3840, 1080, 1095, 375}, u"", FontSize::Pt1425, Align::Right},
+    {&Form1Design::Label42, 42, {4920, 1080, 615, 375}, u"point", FontSize::Pt1425},
+    {&Form1Design::Label43, 43, {6000, 1080, 375, 375}, u"第", FontSize::Pt1575},
+    {&Form1Design::Label44, 44, {6360, 1080, 375, 375}, u"1", FontSize::Pt1575, Align::Right},
+    {&Form1Design::Label45, 45, {6720, 1080, 975, 375}, u"れーす", FontSize::Pt1575},
 };
 
 // Finishing board: place caption and slot, 1st to 6th.
 struct BoardRow {
     LabelMember caption;
     int captionNumber;
-    const char *text;
+    const char16_t *text;
     LabelMember slot;
     int slotNumber;
 };
 const BoardRow board[] = {
-    {&Form1Design::Label52, 52, "１着", &Form1Design::Label53, 53},
-    {&Form1Design::Label54, 54, "２着", &Form1Design::Label55, 55},
-    {&Form1Design::Label60, 60, "３着", &Form1Design::Label56, 56},
-    {&Form1Design::Label61, 61, "４着", &Form1Design::Label57, 57},
-    {&Form1Design::Label62, 62, "５着", &Form1Design::Label58, 58},
-    {&Form1Design::Label63, 63, "６着", &Form1Design::Label59, 59},
+    {&Form1Design::Label52, 52, u"１着", &Form1Design::Label53, 53},
+    {&Form1Design::Label54, 54, u"２着", &Form1Design::Label55, 55},
+    {&Form1Design::Label60, 60, u"３着", &Form1Design::Label56, 56},
+    {&Form1Design::Label61, 61, u"４着", &Form1Design::Label57, 57},
+    {&Form1Design::Label62, 62, u"５着", &Form1Design::Label58, 58},
+    {&Form1Design::Label63, 63, u"６着", &Form1Design::Label59, 59},
 };
 
 struct HorseRow {
@@ -121,92 +118,58 @@ const HorseRow horseRows[] = {
      &Form1Design::Picture12},
 };
 
-template<typename Control> Control *named(Control *control, const char *kind, int number) {
-    control->setObjectName(QLatin1String(kind) + QString::number(number));
-    return control;
+std::string numbered(const char *kind, int number) {
+    return kind + std::to_string(number);
 }
 
-Label *makeLabel(QWidget *client, int number, QRect twips, const QString &caption, FontSize font) {
-    auto *label = named(new Label(client), "Label", number);
-    label->setGeometry(twipsRect(twips.x(), twips.y(), twips.width(), twips.height()));
-    label->setFont(designFont(font));
-    label->setCaption(caption);
-    return label;
-}
-
-Picture loadPicture(const QString &path) {
-    return std::make_shared<const QPixmap>(path);
-}
-
-// The desktop scales a lone 32-pixel icon smoothly on a high-density screen and blurs the pixel
-// art; offer it already enlarged pixel for pixel, so the sharpest size is always at hand.
-QIcon pixelArtIcon(const QString &path) {
-    const QPixmap art(path);
-    QIcon icon;
-    for (int factor = 1; factor <= 4; ++factor)
-        icon.addPixmap(
-            art.scaled(art.size() * factor, Qt::IgnoreAspectRatio, Qt::FastTransformation));
-    return icon;
+Text digitText(int k) {
+    return fromAscii(std::to_string(k));
 }
 
 } // namespace
 
 Form1Design::Form1Design(Desktop &desktop)
-    : m_desktop(desktop) {
-    setObjectName(QStringLiteral("Form1"));
-    setWindowTitle(applicationTitle());
-    setWindowIcon(pixelArtIcon(QStringLiteral(":/assets/icon_32.png")));
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                   Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                   Qt::WindowCloseButtonHint);
-
-    auto *client = new QWidget(this);
-    client->setFixedSize(pixels(8115), pixels(8460));
-    QPalette background = client->palette();
-    background.setColor(QPalette::Window, background.color(QPalette::HighlightedText));
-    client->setPalette(background);
-    client->setAutoFillBackground(true);
-    setCentralWidget(client);
-
-    createMenu();
-    createControls(client);
-    createPictures(client);
-    layout()->setSizeConstraint(QLayout::SetFixedSize);
+    : Window(desktop, "Form1", Style::Main, 8115, 8460) {
+    setCaption(applicationTitle);
+    setIcon(iconPicture());
+    setBackground(desktop.systemColor(SystemColor::HighlightText));
+    Mnuversion = addMenuEntry("Mnuversion", u"ばあじょん情報");
+    Mnuquit = addMenuEntry("Mnuquit", u"しゅーりょー");
+    createControls();
+    createPictures();
     connectHandlers();
 }
 
-// A version dialog still open when the program ends goes with the main window.
-Form1Design::~Form1Design() {
-    delete m_about.data();
+Form1Design::~Form1Design() = default;
+
+frmAbout *Form1Design::about() const {
+    return m_about && m_about->isOpen() ? m_about.get() : nullptr;
 }
 
-void Form1Design::createMenu() {
-    menuBar()->setNativeMenuBar(false);
-    Mnuversion = menuBar()->addAction(QStringLiteral("ばあじょん情報"));
-    Mnuversion->setObjectName(QStringLiteral("Mnuversion"));
-    Mnuquit = menuBar()->addAction(QStringLiteral("しゅーりょー"));
-    Mnuquit->setObjectName(QStringLiteral("Mnuquit"));
+Label *Form1Design::addLabel(int number, TwipsRect place, FontSize font, Text caption) {
+    return add<Label>(numbered("Label", number), place, font, std::move(caption),
+                      desktop().systemColor(SystemColor::ButtonFace),
+                      desktop().systemColor(SystemColor::ButtonText));
 }
 
 // Creation order is stacking order: the turf at the bottom, then lines and lane tags, the other
 // labels, and the buttons on top. Runners are raised above all in createPictures().
-void Form1Design::createControls(QWidget *client) {
-    Label1 = makeLabel(client, 1, {360, 2760, 7815, 5175}, {}, FontSize::Pt1425);
+void Form1Design::createControls() {
+    Label1 = addLabel(1, {360, 2760, 7815, 5175}, FontSize::Pt1425);
     Label1->setBackColor(turfGreen);
     Label1->setBordered(true);
 
-    Line1 = named(new Line({1440, 2760}, {1440, 7920}, client), "Line", 1);
-    Line1->setColor(client->palette().color(QPalette::WindowText));
+    Line1 = add<Line>("Line1", TwipsPoint{1440, 2760}, TwipsPoint{1440, 7920},
+                      desktop().systemColor(SystemColor::WindowText));
     Line **const doorMembers[] = {&Line2, &Line3, &Line4, &Line5, &Line6};
     for (int i = 0; i < 5; ++i) {
         const int y = 3600 + 840 * i;
-        *doorMembers[i] = named(new Line({1440, y}, {2160, y}, client), "Line", i + 2);
-        (*doorMembers[i])->setColor(turfGreen);
+        *doorMembers[i] =
+            add<Line>(numbered("Line", i + 2), TwipsPoint{1440, y}, TwipsPoint{2160, y}, turfGreen);
     }
 
     for (const LabelRow &row : plainLabels) {
-        Label *label = makeLabel(client, row.number, {row.x, row.y, row.width, row.height},
-                                 QString::fromUtf8(row.caption), row.font);
+        Label *label = addLabel(row.number, row.place, row.font, row.caption);
         label->setAlignment(row.align);
         this->*row.label = label;
     }
@@ -216,11 +179,10 @@ void Form1Design::createControls(QWidget *client) {
 
     for (int p = 0; p < 6; ++p) {
         const int x = 360 + 1200 * p;
-        Label *caption = makeLabel(client, board[p].captionNumber, {x, 8040, 495, 375},
-                                   QString::fromUtf8(board[p].text), FontSize::Pt1425);
+        Label *caption =
+            addLabel(board[p].captionNumber, {x, 8040, 495, 375}, FontSize::Pt1425, board[p].text);
         caption->setOpaque(false);
-        Label *slot =
-            makeLabel(client, board[p].slotNumber, {x + 600, 8040, 375, 375}, {}, FontSize::Pt1425);
+        Label *slot = addLabel(board[p].slotNumber, {x + 600, 8040, 375, 375}, FontSize::Pt1425);
         slot->setBordered(true);
         slot->setAlignment(Align::Center);
         slot->setBackColor(slotGrey);
@@ -232,36 +194,31 @@ void Form1Design::createControls(QWidget *client) {
     for (int k = 1; k <= 6; ++k) {
         const HorseRow &row = horseRows[k - 1];
         Horse &horse = m_horses[k - 1];
-        const QString digit = QString::number(k);
-        horse.bracket = QColor(bracketRgb[k - 1]);
+        horse.bracket = bracketColors[k - 1];
 
         for (int t = 0; t < 4; ++t) {
-            horse.markCells[t] =
-                makeLabel(client, 3 + 6 * t + (k - 1), {480 + 360 * t, rowTop[k - 1], 255, 255}, {},
-                          FontSize::Pt12);
+            horse.markCells[t] = addLabel(3 + 6 * t + (k - 1),
+                                          {480 + 360 * t, rowTop[k - 1], 255, 255}, FontSize::Pt12);
             this->*row.markCells[t] = horse.markCells[t];
         }
-        horse.oddsCell =
-            makeLabel(client, 27 + k, {1920, rowTop[k - 1], 375, 255}, {}, FontSize::Pt1425);
+        horse.oddsCell = addLabel(27 + k, {1920, rowTop[k - 1], 375, 255}, FontSize::Pt1425);
         horse.oddsCell->setAlignment(Align::Right);
 
         const int stakeX = 3120 + 600 * (k - 1);
-        horse.stakeCell = makeLabel(client, 33 + k, {stakeX, 600, 615, 375}, QStringLiteral("0"),
-                                    FontSize::Pt1425);
+        horse.stakeCell = addLabel(33 + k, {stakeX, 600, 615, 375}, FontSize::Pt1425, u"0");
         horse.stakeCell->setBordered(true);
         horse.stakeCell->setAlignment(Align::Right);
 
         horse.laneTag =
-            makeLabel(client, 45 + k, {0, 3000 + 840 * (k - 1), 375, 375}, digit, FontSize::Pt1425);
+            addLabel(45 + k, {0, 3000 + 840 * (k - 1), 375, 375}, FontSize::Pt1425, digitText(k));
         horse.laneTag->setBordered(true);
         horse.laneTag->setAlignment(Align::Center);
         horse.laneTag->setBackColor(horse.bracket);
         if (k == 2)
-            horse.laneTag->setForeColor(Qt::white);
+            horse.laneTag->setForeColor(white);
 
-        horse.stakeButton = named(new CommandButton(digit, client), "Command", k);
-        horse.stakeButton->setGeometry(twipsRect(stakeX, 120, 615, 375));
-        horse.stakeButton->setFont(designFont(FontSize::Pt1425));
+        horse.stakeButton = add<CommandButton>(numbered("Command", k), TwipsRect{stakeX, 120, 615, 375},
+                                               FontSize::Pt1425, digitText(k));
 
         this->*row.oddsCell = horse.oddsCell;
         this->*row.stakeCell = horse.stakeCell;
@@ -269,45 +226,38 @@ void Form1Design::createControls(QWidget *client) {
         this->*row.stakeButton = horse.stakeButton;
     }
 
-    Command7 = named(new CommandButton(QStringLiteral("れーすすたーと！"), client), "Command", 7);
-    Command7->setGeometry(twipsRect(3720, 1560, 2415, 495));
-    Command7->setFont(designFont(FontSize::Pt1425));
-    Command8 = named(new CommandButton(QStringLiteral("つぎのれーすへ"), client), "Command", 8);
-    Command8->setGeometry(twipsRect(3720, 2040, 2415, 495));
-    Command8->setFont(designFont(FontSize::Pt1425));
+    Command7 = add<CommandButton>("Command7", TwipsRect{3720, 1560, 2415, 495}, FontSize::Pt1425,
+                                  u"れーすすたーと！");
+    Command8 = add<CommandButton>("Command8", TwipsRect{3720, 2040, 2415, 495}, FontSize::Pt1425,
+                                  u"つぎのれーすへ");
     Command8->setEnabled(false);
-    Command9 = named(new CommandButton(QStringLiteral("BETやり直し"), client), "Command", 9);
-    Command9->setGeometry(twipsRect(6840, 480, 1215, 495));
-    Command9->setFont(designFont(FontSize::Default));
+    Command9 = add<CommandButton>("Command9", TwipsRect{6840, 480, 1215, 495}, FontSize::Default,
+                                  u"BETやり直し");
     Command9->setEnabled(false);
 
-    Timer1 = named(new Timer(1500, this), "Timer", 1);
-    Timer2 = named(new Timer(1, this), "Timer", 2);
-    Timer3 = named(new Timer(200, this), "Timer", 3);
+    Timer1 = addTimer("Timer1", 1500);
+    Timer2 = addTimer("Timer2", 1);
+    Timer3 = addTimer("Timer3", 200);
 }
 
-void Form1Design::createPictures(QWidget *client) {
+void Form1Design::createPictures() {
     for (int k = 1; k <= 6; ++k) {
         const HorseRow &row = horseRows[k - 1];
         Horse &horse = m_horses[k - 1];
-        const QString stem = QStringLiteral(":/assets/horse%1_").arg(k);
+        const TwipsRect framePlace{120 + 480 * (k - 1), 1920, 870, 615};
 
-        horse.frameA = named(new PictureBox(client), "Picture", 2 * k - 1);
-        horse.frameA->setPicture(loadPicture(stem + QLatin1String("a.bmp")));
-        horse.frameB = named(new PictureBox(client), "Picture", 2 * k);
-        horse.frameB->setPicture(loadPicture(stem + QLatin1String("b.bmp")));
-        for (PictureBox *frame : {horse.frameA, horse.frameB}) {
-            frame->setGeometry(twipsRect(120 + 480 * (k - 1), 1920, 870, 615));
-            frame->hide();
-        }
+        horse.frameA =
+            add<PictureBox>(numbered("Picture", 2 * k - 1), framePlace, framePicture(k, Frame::A));
+        horse.frameB =
+            add<PictureBox>(numbered("Picture", 2 * k), framePlace, framePicture(k, Frame::B));
+        horse.frameA->setVisible(false);
+        horse.frameB->setVisible(false);
 
         // The runner's own first picture: equal in pixels to frame A, but not frame A itself.
-        horse.runner = named(new PictureBox(client), "Picture", 12 + k);
-        horse.runner->setGeometry(twipsRect(480, 2880 + 840 * (k - 1), 870, 615));
-        horse.runner->setLeft(480.0f);
-        horse.runner->setPicture(std::make_shared<const QPixmap>(horse.frameA->picture()->copy()));
-        horse.runner->setFocusPolicy(Qt::StrongFocus);
-        horse.runner->setAccessibleName(QStringLiteral("%1番の馬").arg(k));
+        horse.runner = add<PictureBox>(numbered("Picture", 12 + k),
+                                       TwipsRect{480, 2880 + 840 * (k - 1), 870, 615},
+                                       framePicture(k, Frame::A));
+        horse.runner->setAccessibleName(digitText(k) + u"番の馬");
 
         this->*row.frameA = horse.frameA;
         this->*row.frameB = horse.frameB;
@@ -315,38 +265,31 @@ void Form1Design::createPictures(QWidget *client) {
     }
     // Runners and buttons lie above everything else.
     for (const Horse &horse : m_horses)
-        horse.runner->raise();
+        raise(horse.runner);
     for (const Horse &horse : m_horses)
-        horse.stakeButton->raise();
+        raise(horse.stakeButton);
     for (CommandButton *button : {Command7, Command8, Command9})
-        button->raise();
+        raise(button);
 
-    QWidget *previous = nullptr;
-    for (QWidget *widget : std::initializer_list<QWidget *>{
-             Picture13, Picture14, Picture15, Picture16, Picture17, Picture18, Command1, Command2,
-             Command3, Command4, Command5, Command6, Command7, Command8, Command9}) {
-        if (previous)
-            setTabOrder(previous, widget);
-        previous = widget;
-    }
-    Picture13->setFocus();
+    setTabOrder({Picture13, Picture14, Picture15, Picture16, Picture17, Picture18, Command1,
+                 Command2, Command3, Command4, Command5, Command6, Command7, Command8, Command9});
 }
 
 void Form1Design::connectHandlers() {
-    connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
-    connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
-    connect(Command3, &QPushButton::clicked, this, [this] { Command3_Click(); });
-    connect(Command4, &QPushButton::clicked, this, [this] { Command4_Click(); });
-    connect(Command5, &QPushButton::clicked, this, [this] { Command5_Click(); });
-    connect(Command6, &QPushButton::clicked, this, [this] { Command6_Click(); });
-    connect(Command7, &QPushButton::clicked, this, [this] { Command7_Click(); });
-    connect(Command8, &QPushButton::clicked, this, [this] { Command8_Click(); });
-    connect(Command9, &QPushButton::clicked, this, [this] { Command9_Click(); });
-    connect(Timer1, &Timer::tick, this, [this] { Timer1_Timer(); });
-    connect(Timer2, &Timer::tick, this, [this] { Timer2_Timer(); });
-    connect(Timer3, &Timer::tick, this, &Form1Design::Timer3_Timer);
-    connect(Mnuversion, &QAction::triggered, this, &Form1Design::Mnuversion_Click);
-    connect(Mnuquit, &QAction::triggered, this, &Form1Design::Mnuquit_Click);
+    Command1->onClick = [this] { Command1_Click(); };
+    Command2->onClick = [this] { Command2_Click(); };
+    Command3->onClick = [this] { Command3_Click(); };
+    Command4->onClick = [this] { Command4_Click(); };
+    Command5->onClick = [this] { Command5_Click(); };
+    Command6->onClick = [this] { Command6_Click(); };
+    Command7->onClick = [this] { Command7_Click(); };
+    Command8->onClick = [this] { Command8_Click(); };
+    Command9->onClick = [this] { Command9_Click(); };
+    Timer1->onTick = [this] { Timer1_Timer(); };
+    Timer2->onTick = [this] { Timer2_Timer(); };
+    Timer3->onTick = [this] { Timer3_Timer(); };
+    Mnuversion->onClick = [this] { Mnuversion_Click(); };
+    Mnuquit->onClick = [this] { Mnuquit_Click(); };
 }
 
 // Runner k shows frame B only when it shows horse k's frame A itself; anything else, including
@@ -358,18 +301,16 @@ void Form1Design::Timer3_Timer() {
     }
 }
 
-// One dialog at most: while it is open, the menu brings it to the front. A closed one only
-// waits for its deferred deletion and is not shown again.
+// One dialog at most: while it is open, the menu brings it to the front. A closed one is
+// replaced, here, outside any of its own handlers.
 void Form1Design::Mnuversion_Click() {
-    if (!m_about || !m_about->isVisible())
-        m_about = new frmAbout;
-    m_about->show();
-    m_about->raise();
-    m_about->activateWindow();
+    if (!about())
+        m_about = std::make_unique<frmAbout>(desktop());
+    desktop().show(*m_about);
 }
 
 void Form1Design::Mnuquit_Click() {
-    m_desktop.endProgram();
+    desktop().endProgram();
 }
 
 } // namespace ui

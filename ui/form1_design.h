@@ -1,22 +1,17 @@
 #pragma once
 
-#include "controls.h"
-
-#include <QMainWindow>
-#include <QPointer>
+#include "window.h"
 
 #include <array>
-
-class QAction;
+#include <memory>
 
 namespace ui {
 
-class Desktop;
 class frmAbout;
 
 // The main window as designed: every control in its design state, the gallop and the menu.
 // The game's code-behind derives from it and supplies the button and race handlers.
-class Form1Design : public QMainWindow {
+class Form1Design : public Window {
 public:
     // Everything that belongs to horse k, so a rule for "horse k" is written once.
     struct Horse {
@@ -28,7 +23,7 @@ public:
         PictureBox *runner;
         PictureBox *frameA;
         PictureBox *frameB;
-        QColor bracket;
+        Rgb bracket;
     };
 
     explicit Form1Design(Desktop &desktop);
@@ -38,6 +33,8 @@ public:
     const Horse &horse(int k) const { return m_horses.at(k - 1); }
     // 1st to 6th place.
     const std::array<Label *, 6> &finishingSlots() const { return m_slots; }
+    // The version dialog while it is open, else null.
+    frmAbout *about() const;
 
     Label *Label1{}, *Label2{}, *Label3{}, *Label4{}, *Label5{}, *Label6{}, *Label7{}, *Label8{},
         *Label9{}, *Label10{}, *Label11{}, *Label12{}, *Label13{}, *Label14{}, *Label15{},
@@ -55,7 +52,7 @@ public:
         *Picture13{}, *Picture14{}, *Picture15{}, *Picture16{}, *Picture17{}, *Picture18{};
     Line *Line1{}, *Line2{}, *Line3{}, *Line4{}, *Line5{}, *Line6{};
     Timer *Timer1{}, *Timer2{}, *Timer3{};
-    QAction *Mnuversion{}, *Mnuquit{};
+    MenuEntry *Mnuversion{}, *Mnuquit{};
 
 protected:
     virtual void Command1_Click() = 0;
@@ -73,23 +70,16 @@ protected:
     void Mnuversion_Click();
     void Mnuquit_Click();
 
-    Desktop &desktop() const { return m_desktop; }
-
 private:
-    void createControls(QWidget *client);
-    void createPictures(QWidget *client);
-    void createMenu();
+    Label *addLabel(int number, TwipsRect place, FontSize font, Text caption = {});
+    void createControls();
+    void createPictures();
     void connectHandlers();
 
-    Desktop &m_desktop;
     std::array<Horse, 6> m_horses{};
     std::array<Label *, 6> m_slots{};
-    // The open version dialog, if any. It has no owner, so nothing else would delete it.
-    QPointer<frmAbout> m_about;
+    // The last version dialog made; once closed it is only replaced by the next one.
+    std::unique_ptr<frmAbout> m_about;
 };
-
-// Fixed colours of the design.
-inline const QColor turfGreen{0, 128, 0};
-inline const QColor slotGrey{192, 192, 192};
 
 } // namespace ui

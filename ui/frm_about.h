@@ -1,26 +1,20 @@
 #pragma once
 
-#include "controls.h"
-
-#include <QDialog>
+#include "window.h"
 
 namespace ui {
 
 // The version dialog: modeless and without an owner, kept off the taskbar, and destroyed when
 // it closes, so every showing starts from Form_Load.
-class frmAbout : public QDialog {
-    Q_OBJECT
+class frmAbout final : public Window {
 public:
-    frmAbout();
+    explicit frmAbout(Desktop &desktop);
 
     PictureBox *picIcon{};
     Label *lblTitle{};
     Label *lblVersion{};
     Label *lblDescription{};
     CommandButton *cmdOK{};
-
-protected:
-    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void Form_Load();

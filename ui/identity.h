@@ -1,12 +1,10 @@
 #pragma once
 
-#include <QString>
+#include "text.h"
 
 namespace ui {
 
 // The title of the main window and of every message box.
-inline QString applicationTitle() {
-    return QStringLiteral("ぽてとこ");
-}
+inline const Text applicationTitle = u"ぽてとこ";
 
 } // namespace ui

@@ -1,0 +1,27 @@
+# Writes the pictures into a C++ source as byte arrays, so the game carries them without any
+# toolkit's resource system.
+# -DOUTPUT=<file.cpp> -DFRAMES=<12 bitmaps, horse 1 A, horse 1 B, ...> -DICON=<icon file>
+function(bytes_of file out)
+    file(READ "${file}" hex HEX)
+    string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1," hex "${hex}")
+    set(${out} "${hex}" PARENT_SCOPE)
+endfunction()
+
+set(source "// Made by assets/embed.cmake from the files in assets/.\n#include \"asset_files.h\"\n\n")
+string(APPEND source "namespace ui::assets {\n\nnamespace {\n")
+set(index 0)
+set(names "")
+foreach(frame IN LISTS FRAMES)
+    bytes_of("${frame}" bytes)
+    string(APPEND source "const std::uint8_t frame${index}[] = {${bytes}};\n")
+    list(APPEND names "frame${index}")
+    math(EXPR index "${index} + 1")
+endforeach()
+bytes_of("${ICON}" bytes)
+string(APPEND source "const std::uint8_t icon[] = {${bytes}};\n} // namespace\n\n")
+list(JOIN names ", " joined)
+string(APPEND source "const std::span<const std::uint8_t> frameFiles[12] = {${joined}};\n")
+string(APPEND source "const std::span<const std::uint8_t> iconFile = icon;\n\n} // namespace ui::assets\n")
+file(WRITE "${OUTPUT}.tmp" "${source}")
+file(COPY_FILE "${OUTPUT}.tmp" "${OUTPUT}" ONLY_IF_DIFFERENT)
+file(REMOVE "${OUTPUT}.tmp")

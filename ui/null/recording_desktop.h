@@ -1,0 +1,39 @@
+#pragma once
+
+#include "desktop.h"
+#include "window.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+// The null front end: shows nothing, answers every message box at once and remembers what the
+// game asked of the desktop. Flow tests drive the model through it with clicks and ticks.
+class RecordingDesktop final : public ui::Desktop {
+public:
+    ui::Rgb systemColor(ui::SystemColor color) const override { return ui::standardColor(color); }
+    void message(ui::Window &, const ui::Text &text) override {
+        messages.push_back(text);
+        if (whileOpen)
+            whileOpen(text);
+    }
+    void beep() override { ++beeps; }
+    void endProgram() override { ++endRequests; }
+    void show(ui::Window &window) override {
+        if (!window.isOpen()) {
+            window.opened();
+            ++windowsMade;
+        }
+        shown.push_back(window.name());
+    }
+    void close(ui::Window &window) override { window.closed(); }
+
+    std::vector<ui::Text> messages;
+    int beeps = 0;
+    int endRequests = 0;
+    // Windows put on the screen afresh, and every show() by window name.
+    int windowsMade = 0;
+    std::vector<std::string> shown;
+    // Runs while a box is "open", as the nested loop of a real one would run other events.
+    std::function<void(const ui::Text &)> whileOpen;
+};

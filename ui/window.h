@@ -1,0 +1,95 @@
+#pragma once
+
+#include "controls.h"
+
+#include <memory>
+#include <vector>
+
+namespace ui {
+
+class Desktop;
+
+// A window as designed: its frame, its controls in stacking order, its timers and menu. A
+// front end shows it through Desktop::show() and reports the player closing it.
+class Window {
+public:
+    // A main window has a minimize box, a taskbar button and a menu bar; a fixed dialog has
+    // only the close box, no title-bar icon and no taskbar button.
+    enum class Style { Main, FixedDialog };
+
+    Window(Desktop &desktop, std::string name, Style style, int clientWidthTwips,
+           int clientHeightTwips);
+    virtual ~Window();
+    Window(const Window &) = delete;
+    Window &operator=(const Window &) = delete;
+
+    const std::string &name() const { return m_name; }
+    Style style() const { return m_style; }
+    int clientWidth() const { return m_clientWidth; }
+    int clientHeight() const { return m_clientHeight; }
+    const Text &caption() const { return m_caption; }
+    void setCaption(Text caption);
+    Rgb background() const { return m_background; }
+    // The title-bar and taskbar icon; none for a dialog.
+    const Picture &icon() const { return m_icon; }
+
+    // Bottom first: a control later in the list lies above the earlier ones.
+    const std::vector<Control *> &controls() const { return m_stack; }
+    // Only these take the focus, in this order; the first enabled one has it when the window
+    // opens.
+    const std::vector<Control *> &tabOrder() const { return m_tabOrder; }
+    const std::vector<Timer *> &timers() const { return m_timers; }
+    // Left to right on the menu bar.
+    const std::vector<MenuEntry *> &menu() const { return m_menu; }
+
+    bool isOpen() const { return m_open; }
+    // The front end reports the window on the screen, and gone from it: closed by its close
+    // box, or by Desktop::close(). After closed() it holds no reference to this window.
+    void opened() { m_open = true; }
+    void closed();
+
+    Peer *peer() const { return m_peer; }
+    void setPeer(Peer *peer) { m_peer = peer; }
+
+protected:
+    Desktop &desktop() const { return m_desktop; }
+
+    template<typename C, typename... Args> C *add(Args &&...args) {
+        auto control = std::make_unique<C>(std::forward<Args>(args)...);
+        C *raw = control.get();
+        m_stack.push_back(raw);
+        m_controls.push_back(std::move(control));
+        return raw;
+    }
+    Timer *addTimer(std::string name, int intervalMs);
+    MenuEntry *addMenuEntry(std::string name, Text caption);
+    // Puts the control above every other.
+    void raise(Control *control);
+    void setTabOrder(std::vector<Control *> order) { m_tabOrder = std::move(order); }
+    void setBackground(Rgb color) { m_background = color; }
+    void setIcon(Picture icon) { m_icon = std::move(icon); }
+
+    // The window is going off the screen, by its close box or by Desktop::close().
+    virtual void Form_Unload() {}
+
+private:
+    Desktop &m_desktop;
+    std::string m_name;
+    Style m_style;
+    int m_clientWidth;
+    int m_clientHeight;
+    Text m_caption;
+    Rgb m_background;
+    Picture m_icon;
+    std::vector<std::unique_ptr<Control>> m_controls;
+    std::vector<Control *> m_stack;
+    std::vector<Control *> m_tabOrder;
+    std::vector<std::unique_ptr<Timer>> m_ownTimers;
+    std::vector<Timer *> m_timers;
+    std::vector<std::unique_ptr<MenuEntry>> m_ownMenu;
+    std::vector<MenuEntry *> m_menu;
+    bool m_open = false;
+    Peer *m_peer = nullptr;
+};
+
+} // namespace ui
