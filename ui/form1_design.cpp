@@ -24,13 +24,16 @@ struct LabelRow {
 // Row tops of the forecast table, by horse.
 constexpr std::array<int, 6> rowTop{120, 360, 720, 960, 1320, 1560};
 
-constexpr std::array<Rgb, 6> bracketColors{white,           black,           Rgb{255, 0, 0},
-                                           Rgb{0, 0, 255}, Rgb{255, 255, 0}, Rgb{0, 255, 0}};
+constexpr std::array<Rgb, 6> bracketColors{
+    white, black, Rgb{255, 0, 0}, Rgb{0, 0, 255}, Rgb{255, 255, 0}, Rgb{0, 255, 0}};
 
 // The labels that are not one of a per-horse set, in stacking order above the turf.
 const LabelRow plainLabels[] = {
     {&Form1Design::Label2, 2, {120, 120, 255, 1695}, u"1 2 3 4 5 6", FontSize::Pt1425},
-    {&Form1Design::Label27, 27, {2400, 120, 615, 1695}, u"ばいばいばいばいばいばい",
+    {&Form1Design::Label27,
+     27,
+     {2400, 120, 615, 1695},
+     u"ばいばいばいばいばいばい",
      FontSize::Pt1425},
     {&Form1Design::Label40, 40, {3120, 1080, 735, 375}, u"のこり", FontSize::Pt1425},
     {&Form1Design::Label41, 41, {3840, 1080, 1095, 375}, u"", FontSize::Pt1425, Align::Right},
@@ -217,8 +220,9 @@ void Form1Design::createControls() {
         if (k == 2)
             horse.laneTag->setForeColor(white);
 
-        horse.stakeButton = add<CommandButton>(numbered("Command", k), TwipsRect{stakeX, 120, 615, 375},
-                                               FontSize::Pt1425, digitText(k));
+        horse.stakeButton =
+            add<CommandButton>(numbered("Command", k), TwipsRect{stakeX, 120, 615, 375},
+                               FontSize::Pt1425, digitText(k));
 
         this->*row.oddsCell = horse.oddsCell;
         this->*row.stakeCell = horse.stakeCell;
@@ -276,20 +280,48 @@ void Form1Design::createPictures() {
 }
 
 void Form1Design::connectHandlers() {
-    Command1->onClick = [this] { Command1_Click(); };
-    Command2->onClick = [this] { Command2_Click(); };
-    Command3->onClick = [this] { Command3_Click(); };
-    Command4->onClick = [this] { Command4_Click(); };
-    Command5->onClick = [this] { Command5_Click(); };
-    Command6->onClick = [this] { Command6_Click(); };
-    Command7->onClick = [this] { Command7_Click(); };
-    Command8->onClick = [this] { Command8_Click(); };
-    Command9->onClick = [this] { Command9_Click(); };
-    Timer1->onTick = [this] { Timer1_Timer(); };
-    Timer2->onTick = [this] { Timer2_Timer(); };
-    Timer3->onTick = [this] { Timer3_Timer(); };
-    Mnuversion->onClick = [this] { Mnuversion_Click(); };
-    Mnuquit->onClick = [this] { Mnuquit_Click(); };
+    Command1->onClick = [this] {
+        Command1_Click();
+    };
+    Command2->onClick = [this] {
+        Command2_Click();
+    };
+    Command3->onClick = [this] {
+        Command3_Click();
+    };
+    Command4->onClick = [this] {
+        Command4_Click();
+    };
+    Command5->onClick = [this] {
+        Command5_Click();
+    };
+    Command6->onClick = [this] {
+        Command6_Click();
+    };
+    Command7->onClick = [this] {
+        Command7_Click();
+    };
+    Command8->onClick = [this] {
+        Command8_Click();
+    };
+    Command9->onClick = [this] {
+        Command9_Click();
+    };
+    Timer1->onTick = [this] {
+        Timer1_Timer();
+    };
+    Timer2->onTick = [this] {
+        Timer2_Timer();
+    };
+    Timer3->onTick = [this] {
+        Timer3_Timer();
+    };
+    Mnuversion->onClick = [this] {
+        Mnuversion_Click();
+    };
+    Mnuquit->onClick = [this] {
+        Mnuquit_Click();
+    };
 }
 
 // Runner k shows frame B only when it shows horse k's frame A itself; anything else, including
