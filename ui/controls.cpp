@@ -29,6 +29,14 @@ void Label::setCaption(Text caption) {
     changed();
 }
 
+Text Label::spokenText() const {
+    if (accessibleName().empty())
+        return m_caption;
+    if (m_caption.empty())
+        return accessibleName();
+    return accessibleName() + u" " + m_caption;
+}
+
 void Label::setBackColor(Rgb color) {
     if (color == m_backColor)
         return;

@@ -36,8 +36,8 @@ public:
     virtual void changed() = 0;
 };
 
-// What every control has: the name it was designed with, its place in twips, and the name a
-// screen reader gives it where its caption does not say enough.
+// What every control has: the name it was designed with, its place in twips, and for screen
+// readers where it stands, for a control whose caption alone does not say so.
 class Control {
 public:
     enum class Kind { Label, CommandButton, PictureBox, Line };
@@ -53,6 +53,9 @@ public:
 
     const Text &accessibleName() const { return m_accessibleName; }
     void setAccessibleName(Text name) { m_accessibleName = std::move(name); }
+    // Decoration, such as the turf, that screen readers pass over.
+    bool isDecoration() const { return m_decoration; }
+    void setDecoration(bool decoration) { m_decoration = decoration; }
 
     Peer *peer() const { return m_peer; }
     void setPeer(Peer *peer) { m_peer = peer; }
@@ -65,6 +68,7 @@ private:
     std::string m_name;
     TwipsRect m_place;
     Text m_accessibleName;
+    bool m_decoration = false;
     Peer *m_peer = nullptr;
 };
 
@@ -77,6 +81,9 @@ public:
     FontSize font() const { return m_font; }
     const Text &caption() const { return m_caption; }
     void setCaption(Text caption);
+    // What a screen reader says: the caption after where the label stands, or that alone
+    // while the label is empty, so a blank cell still says which one it is.
+    Text spokenText() const;
     Rgb backColor() const { return m_backColor; }
     void setBackColor(Rgb color);
     Rgb foreColor() const { return m_foreColor; }

@@ -161,6 +161,7 @@ void Form1Design::createControls() {
     Label1 = addLabel(1, {360, 2760, 7815, 5175}, FontSize::Pt1425);
     Label1->setBackColor(turfGreen);
     Label1->setBordered(true);
+    Label1->setDecoration(true);
 
     Line1 = add<Line>("Line1", TwipsPoint{1440, 2760}, TwipsPoint{1440, 7920},
                       desktop().systemColor(SystemColor::WindowText));
@@ -189,6 +190,7 @@ void Form1Design::createControls() {
         slot->setBordered(true);
         slot->setAlignment(Align::Center);
         slot->setBackColor(slotGrey);
+        slot->setAccessibleName(digitText(p + 1) + u"着");
         this->*board[p].caption = caption;
         this->*board[p].slot = slot;
         m_slots[p] = slot;
@@ -202,15 +204,19 @@ void Form1Design::createControls() {
         for (int t = 0; t < 4; ++t) {
             horse.markCells[t] = addLabel(3 + 6 * t + (k - 1),
                                           {480 + 360 * t, rowTop[k - 1], 255, 255}, FontSize::Pt12);
+            horse.markCells[t]->setAccessibleName(u"予想" + digitText(t + 1) + u"の" +
+                                                  digitText(k) + u"番");
             this->*row.markCells[t] = horse.markCells[t];
         }
         horse.oddsCell = addLabel(27 + k, {1920, rowTop[k - 1], 375, 255}, FontSize::Pt1425);
         horse.oddsCell->setAlignment(Align::Right);
+        horse.oddsCell->setAccessibleName(digitText(k) + u"番のオッズ");
 
         const int stakeX = 3120 + 600 * (k - 1);
         horse.stakeCell = addLabel(33 + k, {stakeX, 600, 615, 375}, FontSize::Pt1425, u"0");
         horse.stakeCell->setBordered(true);
         horse.stakeCell->setAlignment(Align::Right);
+        horse.stakeCell->setAccessibleName(digitText(k) + u"番の賭け");
 
         horse.laneTag =
             addLabel(45 + k, {0, 3000 + 840 * (k - 1), 375, 375}, FontSize::Pt1425, digitText(k));
