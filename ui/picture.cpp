@@ -43,8 +43,7 @@ Bitmap decodeDib(std::span<const std::uint8_t> dib, bool withMask, std::size_t p
         pixelsAt = paletteAt + 4 * colours;
     const std::size_t stride = ((std::size_t(width) * bits + 31) / 32) * 4;
     const std::size_t maskStride = ((std::size_t(width) + 31) / 32) * 4;
-    const std::size_t needed =
-        pixelsAt + stride * height + (withMask ? maskStride * height : 0);
+    const std::size_t needed = pixelsAt + stride * height + (withMask ? maskStride * height : 0);
     if (dib.size() < needed)
         return {};
 
@@ -54,13 +53,13 @@ Bitmap decodeDib(std::span<const std::uint8_t> dib, bool withMask, std::size_t p
         const std::size_t rowAt = pixelsAt + stride * (height - 1 - row);
         const std::size_t maskAt = pixelsAt + stride * height + maskStride * (height - 1 - row);
         for (int x = 0; x < width; ++x) {
-            unsigned index = bits == 8 ? dib[rowAt + x]
-                                       : (dib[rowAt + x / 2] >> (x % 2 == 0 ? 4 : 0)) & 0x0F;
+            unsigned index =
+                bits == 8 ? dib[rowAt + x] : (dib[rowAt + x / 2] >> (x % 2 == 0 ? 4 : 0)) & 0x0F;
             if (index >= colours)
-                index = 0;
+                return {};
             const std::size_t entry = paletteAt + 4 * index;
-            std::uint32_t argb = 0xFF000000u | dib[entry + 2] << 16 | dib[entry + 1] << 8 |
-                                 dib[entry];
+            std::uint32_t argb =
+                0xFF000000u | dib[entry + 2] << 16 | dib[entry + 1] << 8 | dib[entry];
             if (withMask && (dib[maskAt + x / 8] >> (7 - x % 8) & 1))
                 argb = 0;
             bitmap.pixels[std::size_t(row) * width + x] = argb;
