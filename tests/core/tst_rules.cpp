@@ -45,7 +45,7 @@ TEST_CASE("oddsFromMarks") {
         {"two favourites", {n, f, f, n}, 6},
     };
     for (const Row &row : rows) {
-        CAPTURE(row.name);
+        INFO(std::string(row.name));
         CHECK(rules::oddsFromMarks(row.marks) == row.odds);
     }
 }
@@ -107,7 +107,7 @@ TEST_CASE("rollsStayInRangeAtTheEndsOfTheUnitInterval") {
         {"half", 0.5f, 4, 51},
     };
     for (const Row &row : rows) {
-        CAPTURE(row.name);
+        INFO(std::string(row.name));
         CHECK(rules::dieFromUnit(row.r) == row.die);
         CHECK(rules::stepRollFromUnit(row.r) == row.step);
     }
@@ -154,7 +154,7 @@ TEST_CASE("stepLengthAddsAFractionalOddsBonus") {
         {"odds 7", 50, 7.0, 50.0 + 40.0 / 7.0},
     };
     for (const Row &row : rows) {
-        CAPTURE(row.name);
+        INFO(std::string(row.name));
         CHECK(rules::stepLength(row.roll, row.odds) == doctest::Approx(row.step).epsilon(1e-12));
     }
 }
