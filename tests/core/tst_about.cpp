@@ -184,7 +184,7 @@ TEST_CASE_FIXTURE(AboutFixture, "menuKeepsOneDialog") {
 
     // A second click brings the same dialog to the front.
     m_desktop.shown.clear();
-    CHECK(openDialog() == first);
+    REQUIRE(openDialog() == first);
     CHECK(m_desktop.windowsMade == 2);
     CHECK(m_desktop.shown == std::vector<std::string>{"frmAbout"});
 

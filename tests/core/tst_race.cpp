@@ -70,6 +70,25 @@ std::size_t countOf(const Messages &messages, const ui::Text &text) {
     return static_cast<std::size_t>(std::count(messages.begin(), messages.end(), text));
 }
 
+// The game's generator, until the test queues the numbers the next draws must give.
+class SteeredSource final : public rules::RandomSource {
+public:
+    explicit SteeredSource(std::uint32_t seed)
+        : m_free(seed) {}
+    float nextUnit() override {
+        if (m_queue.empty())
+            return m_free.nextUnit();
+        const float next = m_queue.front();
+        m_queue.erase(m_queue.begin());
+        return next;
+    }
+    void queue(std::initializer_list<float> values) { m_queue.insert(m_queue.end(), values); }
+
+private:
+    rules::Mt19937Source m_free;
+    std::vector<float> m_queue;
+};
+
 struct RaceFixture {
     RecordingDesktop m_desktop;
     ui::Rgb buttonText = m_desktop.systemColor(ui::SystemColor::ButtonText);
@@ -226,6 +245,29 @@ TEST_CASE_FIXTURE(RaceFixture, "settlement") {
                 CHECK(timersOn(form) == "000");
         }
     }
+}
+
+// The finish lies strictly beyond 7200 twips: a runner standing on the line has not finished.
+TEST_CASE_FIXTURE(RaceFixture, "runnerOnTheLineHasNotFinished") {
+    SteeredSource random(3);
+    Form1 form(m_desktop, random);
+    m_desktop.show(form);
+    startRace(form);
+    form.Label28->setCaption(u"10");
+    form.Picture13->setLeft(7195.0f);
+
+    // Die 1 draws horse 1; a step roll of 1 at odds 10 makes 1 + 4 twips.
+    random.queue({0.0f, 0.0f});
+    REQUIRE(tickIfEnabled(form.Timer2));
+    CHECK(form.Picture13->left() == 7200.0f);
+    CHECK(boardOf(form) == "------");
+
+    random.queue({0.0f, 0.0f});
+    REQUIRE(tickIfEnabled(form.Timer2));
+    CHECK(form.Picture13->left() == 7205.0f);
+    CHECK(boardOf(form) == "1-----");
+    CHECK(form.Label53->backColor() == ui::white);
+    CHECK(form.Label53->foreColor() == buttonText);
 }
 
 // A real message box runs a nested event loop in which the timers go on firing.
