@@ -236,7 +236,7 @@ TEST_CASE_FIXTURE(RaceFixture, "settlement") {
             CHECK(form.Label59->caption() == u"6");
             CHECK(m_desktop.messages == row.messages);
             CHECK(form.Label41->caption() == ui::Text(row.balance));
-            CHECK(numberCaption(Module1::Points) == ui::Text(row.balance));
+            CHECK(Module1::Points == std::stod(ui::toUtf8(row.balance)));
             const bool last = ui::Text(row.race) == u"8";
             CHECK(m_desktop.endRequests == (last ? 1 : 0));
             CHECK(enabledButtons(form) == (last ? "000000000" : "000000010"));
