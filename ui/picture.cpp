@@ -56,7 +56,7 @@ Bitmap decodeDib(std::span<const std::uint8_t> dib, bool withMask, std::size_t p
             unsigned index =
                 bits == 8 ? dib[rowAt + x] : (dib[rowAt + x / 2] >> (x % 2 == 0 ? 4 : 0)) & 0x0F;
             if (index >= colours)
-                index = 0;
+                return {};
             const std::size_t entry = paletteAt + 4 * index;
             std::uint32_t argb =
                 0xFF000000u | dib[entry + 2] << 16 | dib[entry + 1] << 8 | dib[entry];

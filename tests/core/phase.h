@@ -1,36 +1,37 @@
 #pragma once
 
-#include "form1.h"
+#include "form1_design.h"
 
-#include <QString>
+#include <algorithm>
+#include <string>
 
 // The phase of a race is nothing but which buttons and timers are enabled.
 enum class Phase { Ready, HorseChosen, Gate, Running, Finished, None };
 
 // Command1..Command9, a slash, then Timer1..Timer3, each as 0 or 1: "111111100/000" is Ready.
-inline QString enabledFlags(const Form1 &form) {
-    QString flags;
-    for (const QPushButton *button :
+inline std::string enabledFlags(const ui::Form1Design &form) {
+    std::string flags;
+    for (const ui::CommandButton *button :
          {form.Command1, form.Command2, form.Command3, form.Command4, form.Command5, form.Command6,
           form.Command7, form.Command8, form.Command9})
-        flags += button->isEnabled() ? QLatin1Char('1') : QLatin1Char('0');
-    flags += QLatin1Char('/');
+        flags += button->enabled() ? '1' : '0';
+    flags += '/';
     for (const ui::Timer *timer : {form.Timer1, form.Timer2, form.Timer3})
-        flags += timer->enabled() ? QLatin1Char('1') : QLatin1Char('0');
+        flags += timer->enabled() ? '1' : '0';
     return flags;
 }
 
-inline Phase phaseOf(const Form1 &form) {
-    const QString flags = enabledFlags(form);
-    if (flags == QLatin1String("111111100/000"))
+inline Phase phaseOf(const ui::Form1Design &form) {
+    const std::string flags = enabledFlags(form);
+    if (flags == "111111100/000")
         return Phase::Ready;
-    if (flags.left(6).count(QLatin1Char('1')) == 1 && flags.mid(6) == QLatin1String("101/000"))
+    if (std::count(flags.begin(), flags.begin() + 6, '1') == 1 && flags.substr(6) == "101/000")
         return Phase::HorseChosen;
-    if (flags == QLatin1String("000000000/100"))
+    if (flags == "000000000/100")
         return Phase::Gate;
-    if (flags == QLatin1String("000000000/011"))
+    if (flags == "000000000/011")
         return Phase::Running;
-    if (flags == QLatin1String("000000010/000"))
+    if (flags == "000000010/000")
         return Phase::Finished;
     return Phase::None;
 }

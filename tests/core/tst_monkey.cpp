@@ -1,4 +1,4 @@
-#include "fonts.h"
+#include "doctest_text.h"
 #include "form1.h"
 #include "form_driver.h"
 #include "frm_about.h"
@@ -8,14 +8,18 @@
 #include "rules/race.h"
 #include "rules/random_source.h"
 
-#include <QApplication>
-#include <QMenuBar>
-#include <QTest>
+#include <doctest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <memory>
 #include <random>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
 
 using Module1::Points;
 
@@ -23,21 +27,42 @@ namespace {
 
 constexpr int eventsPerSeed = 20000;
 
-const QString favouriteMark = QStringLiteral("◎");
-const QString secondMark = QStringLiteral("○");
-const QString allHome = QStringLiteral("はい　全馬ごーるいたしました");
-const QString win = QStringLiteral("おめでとーございますっ！");
-const QString miss = QStringLiteral("はずれー(T_T)");
-const QString allOver = QStringLiteral("全レースしゅーりょーしましたっ\rおつかれさまでしたー");
-const QString goodbye = QStringLiteral("またあそんでねっ。　ばいばーい。");
+const ui::Text favouriteMark = u"◎";
+const ui::Text secondMark = u"○";
+const ui::Text allHome = u"はい　全馬ごーるいたしました";
+const ui::Text win = u"おめでとーございますっ！";
+const ui::Text miss = u"はずれー(T_T)";
+const ui::Text allOver = u"全レースしゅーりょーしましたっ\rおつかれさまでしたー";
+const ui::Text goodbye = u"またあそんでねっ。　ばいばーい。";
 
-QString pointsText(double points) {
-    return QString::number(points, 'f', 0);
+std::string pointsText(double points) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%.0f", points);
+    return text;
 }
 
-QString finalScore(double points) {
-    return QStringLiteral("さいしゅうけっか　") + pointsText(points) +
-           QStringLiteral("ぽいんとでした。");
+ui::Text finalScore(double points) {
+    return u"さいしゅうけっか　" + ui::fromAscii(pointsText(points)) + u"ぽいんとでした。";
+}
+
+std::string colorName(ui::Rgb color) {
+    char name[8];
+    std::snprintf(name, sizeof name, "#%02x%02x%02x", color.r, color.g, color.b);
+    return name;
+}
+
+void put(std::ostringstream &out, const ui::Text &text) {
+    out << ui::toUtf8(text);
+}
+template<typename T> void put(std::ostringstream &out, const T &value) {
+    out << value;
+}
+
+// A failure's description, with captions written out as UTF-8.
+template<typename... Args> std::string say(const Args &...args) {
+    std::ostringstream out;
+    (put(out, args), ...);
+    return out.str();
 }
 
 enum class Kind {
@@ -86,35 +111,30 @@ constexpr EventKind nestedEvents[] = {
     {Kind::Redo, 0, "redo", 1}, {Kind::Start, 0, "start", 1}, {Kind::Next, 0, "next", 1},
 };
 
-QString runnersOf(const Form1 &form) {
-    QStringList lefts;
+std::string runnersOf(const Form1 &form) {
+    std::string lefts;
     for (int k = 1; k <= 6; ++k)
-        lefts << QString::number(form.horse(k).runner->left());
-    return lefts.join(QLatin1Char(' '));
-}
-
-// A click straight on the bar: unlike a click through the window, it runs no event loop, so
-// the game's real timers cannot fire between two of the monkey's events.
-void clickEntry(Form1 &form, QAction *entry) {
-    QMenuBar *bar = form.menuBar();
-    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(entry).center());
+        lefts += say(k > 1 ? " " : "", form.horse(k).runner->left());
+    return lefts;
 }
 
 // What the game shows, which the version dialog must leave alone.
-QString gameText(const Form1 &form) {
-    QStringList odds;
+std::string gameText(const Form1 &form) {
+    std::string odds;
     for (int k = 1; k <= 6; ++k)
-        odds << form.horse(k).oddsCell->caption();
-    return enabledFlags(form) + QLatin1Char(' ') + pointsText(Points) + QLatin1Char(' ') +
-           stakesOf(form) + QLatin1Char(' ') + odds.join(QLatin1Char(' ')) + QLatin1Char(' ') +
-           boardOf(form) + QLatin1Char(' ') + runnersOf(form) + QLatin1Char(' ') +
-           form.Label44->caption();
+        odds += say(k > 1 ? " " : "", form.horse(k).oddsCell->caption());
+    return say(enabledFlags(form), ' ', pointsText(Points), ' ', stakesOf(form), ' ', odds, ' ',
+               boardOf(form), ' ', runnersOf(form), ' ', form.Label44->caption());
 }
 
-bool isWholeNumberText(const QString &text) {
-    if (text.isEmpty() || (text.size() > 1 && text.front() == QLatin1Char('0')))
+bool isWholeNumberText(const ui::Text &text) {
+    if (text.empty() || (text.size() > 1 && text.front() == u'0'))
         return false;
-    return std::all_of(text.begin(), text.end(), [](QChar c) { return c.isDigit(); });
+    return std::all_of(text.begin(), text.end(), [](char16_t c) { return c >= u'0' && c <= u'9'; });
+}
+
+int numberIn(const ui::Text &text) {
+    return isWholeNumberText(text) && text.size() < 10 ? std::stoi(ui::toUtf8(text)) : -1;
 }
 
 bool allowedStep(Phase from, Phase to) {
@@ -139,25 +159,20 @@ bool allowedStep(Phase from, Phase to) {
 
 // Each tipster one favourite and one second pick, on two horses, and the odds that the marks
 // give.
-QString checkForecast(const Form1 &form) {
+std::string checkForecast(const Form1 &form) {
     for (int t = 0; t < 4; ++t) {
         int favourites = 0;
         int seconds = 0;
         for (int k = 1; k <= 6; ++k) {
-            const QString &cell = form.horse(k).markCells[t]->caption();
+            const ui::Text &cell = form.horse(k).markCells[t]->caption();
             favourites += cell == favouriteMark;
             seconds += cell == secondMark;
-            if (!cell.isEmpty() && cell != favouriteMark && cell != secondMark)
-                return QStringLiteral("tipster %1 shows \"%2\" on horse %3")
-                    .arg(t + 1)
-                    .arg(cell)
-                    .arg(k);
+            if (!cell.empty() && cell != favouriteMark && cell != secondMark)
+                return say("tipster ", t + 1, " shows \"", cell, "\" on horse ", k);
         }
         if (favourites != 1 || seconds != 1)
-            return QStringLiteral("tipster %1 has %2 favourites and %3 second picks")
-                .arg(t + 1)
-                .arg(favourites)
-                .arg(seconds);
+            return say("tipster ", t + 1, " has ", favourites, " favourites and ", seconds,
+                       " second picks");
     }
     int sum = 0;
     for (int k = 1; k <= 6; ++k) {
@@ -166,121 +181,120 @@ QString checkForecast(const Form1 &form) {
             expected -= cell->caption() == favouriteMark ? 2
                         : cell->caption() == secondMark  ? 1
                                                          : 0;
-        const QString &odds = form.horse(k).oddsCell->caption();
-        if (odds != QString::number(expected))
-            return QStringLiteral("horse %1 shows odds \"%2\", its marks give %3")
-                .arg(k)
-                .arg(odds)
-                .arg(expected);
+        const ui::Text &odds = form.horse(k).oddsCell->caption();
+        if (odds != numberCaption(expected))
+            return say("horse ", k, " shows odds \"", odds, "\", its marks give ", expected);
         sum += expected;
     }
     if (sum != 48)
-        return QStringLiteral("the odds add up to %1").arg(sum);
+        return say("the odds add up to ", sum);
     return {};
 }
 
-QString checkBalanceAndStakes(const Form1 &form) {
-    if (Points < 0 || Points != std::floor(Points))
-        return QStringLiteral("the balance is %1").arg(Points, 0, 'g', 17);
-    if (form.Label41->caption() != pointsText(Points))
-        return QStringLiteral("the balance is %1 but shows \"%2\"")
-            .arg(pointsText(Points), form.Label41->caption());
+std::string checkBalanceAndStakes(const Form1 &form) {
+    if (Points < 0 || Points != std::floor(Points)) {
+        char text[64];
+        std::snprintf(text, sizeof text, "%.17g", Points);
+        return say("the balance is ", text);
+    }
+    if (form.Label41->caption() != ui::fromAscii(pointsText(Points)))
+        return say("the balance is ", pointsText(Points), " but shows \"", form.Label41->caption(),
+                   "\"");
     int staked = 0;
     for (int k = 1; k <= 6; ++k) {
-        const QString &stake = form.horse(k).stakeCell->caption();
+        const ui::Text &stake = form.horse(k).stakeCell->caption();
         if (!isWholeNumberText(stake))
-            return QStringLiteral("horse %1's stake shows \"%2\"").arg(k).arg(stake);
-        staked += stake != QLatin1String("0");
+            return say("horse ", k, "'s stake shows \"", stake, "\"");
+        staked += stake != u"0";
     }
     if (staked > 1)
-        return QStringLiteral("stakes on %1 horses: %2").arg(staked).arg(stakesOf(form));
-    const QString &race = form.Label44->caption();
-    if (race.size() != 1 || race.front() < QLatin1Char('1') || race.front() > QLatin1Char('8'))
-        return QStringLiteral("race number \"%1\"").arg(form.Label44->caption());
+        return say("stakes on ", staked, " horses: ", stakesOf(form));
+    const ui::Text &race = form.Label44->caption();
+    if (race.size() != 1 || race.front() < u'1' || race.front() > u'8')
+        return say("race number \"", race, "\"");
     return {};
 }
 
 // Before the gate opens the board is empty and every runner stands at the start; afterwards
 // exactly the runners past the finish hold a slot each, in their colours, filled from 1st on.
-QString checkTrack(const Form1 &form, Phase phase) {
+std::string checkTrack(const Form1 &form, Phase phase) {
     const bool gateOpen = phase == Phase::Running || phase == Phase::Finished;
-    const QColor gate = gateOpen ? ui::turfGreen : QColor(Qt::black);
-    const QColor doors = gateOpen ? QColor(Qt::black) : ui::turfGreen;
+    const ui::Rgb gate = gateOpen ? ui::turfGreen : ui::black;
+    const ui::Rgb doors = gateOpen ? ui::black : ui::turfGreen;
     if (form.Line1->color() != gate)
-        return QStringLiteral("gate line %1 in %2")
-            .arg(form.Line1->color().name(), phaseName(phase));
+        return say("gate line ", colorName(form.Line1->color()), " in ", phaseName(phase));
     for (const ui::Line *door : {form.Line2, form.Line3, form.Line4, form.Line5, form.Line6}) {
         if (door->color() != doors)
-            return QStringLiteral("%1 %2 in %3")
-                .arg(door->objectName(), door->color().name(), phaseName(phase));
+            return say(door->name(), ' ', colorName(door->color()), " in ", phaseName(phase));
     }
 
-    const QString board = boardOf(form);
-    const qsizetype filled =
-        board.indexOf(QLatin1Char('-')) < 0 ? 6 : board.indexOf(QLatin1Char('-'));
-    if (board.mid(filled).count(QLatin1Char('-')) != 6 - filled)
-        return QStringLiteral("board %1 has a gap").arg(board);
+    const std::string board = boardOf(form);
+    const std::size_t dash = board.find('-');
+    const std::size_t filled = dash == std::string::npos ? 6 : dash;
+    if (std::count(board.begin() + static_cast<std::ptrdiff_t>(filled), board.end(), '-') !=
+        static_cast<std::ptrdiff_t>(6 - filled))
+        return say("board ", board, " has a gap");
     if (!gateOpen && filled > 0)
-        return QStringLiteral("board %1 in %2").arg(board, phaseName(phase));
+        return say("board ", board, " in ", phaseName(phase));
     if (phase == Phase::Finished && filled != 6)
-        return QStringLiteral("board %1 in Finished").arg(board);
-    for (int p = 0; p < 6; ++p) {
+        return say("board ", board, " in Finished");
+    if (board.size() != 6)
+        return say("board ", board);
+    for (std::size_t p = 0; p < 6; ++p) {
         const ui::Label *slot = form.finishingSlots()[p];
         if (p >= filled) {
-            if (slot->backColor() != ui::slotGrey || slot->foreColor() != QColor(Qt::black))
-                return QStringLiteral("empty slot %1 in %2 on %3")
-                    .arg(p + 1)
-                    .arg(slot->foreColor().name(), slot->backColor().name());
+            if (slot->backColor() != ui::slotGrey || slot->foreColor() != ui::black)
+                return say("empty slot ", p + 1, " in ", colorName(slot->foreColor()), " on ",
+                           colorName(slot->backColor()));
             continue;
         }
-        const int k = board.mid(p, 1).toInt();
-        if (k < 1 || board.count(board.at(p)) != 1)
-            return QStringLiteral("board %1").arg(board);
-        const QColor text = k == 2 ? QColor(Qt::white) : QColor(Qt::black);
+        const int k = board[p] - '0';
+        if (k < 1 || k > 6 || std::count(board.begin(), board.end(), board[p]) != 1)
+            return say("board ", board);
+        const ui::Rgb text = k == 2 ? ui::white : ui::black;
         if (slot->backColor() != form.horse(k).bracket || slot->foreColor() != text)
-            return QStringLiteral("slot %1 shows horse %2 in %3 on %4")
-                .arg(p + 1)
-                .arg(k)
-                .arg(slot->foreColor().name(), slot->backColor().name());
+            return say("slot ", p + 1, " shows horse ", k, " in ", colorName(slot->foreColor()),
+                       " on ", colorName(slot->backColor()));
     }
     for (int k = 1; k <= 6; ++k) {
         const float left = form.horse(k).runner->left();
-        const bool placed = board.contains(QString::number(k));
+        const bool placed = board.find(char('0' + k)) != std::string::npos;
         if (!gateOpen && left != rules::startLeft)
-            return QStringLiteral("runner %1 at %2 in %3").arg(k).arg(left).arg(phaseName(phase));
+            return say("runner ", k, " at ", left, " in ", phaseName(phase));
         if (placed != rules::hasFinished(left))
-            return QStringLiteral("runner %1 at %2 and board %3").arg(k).arg(left).arg(board);
+            return say("runner ", k, " at ", left, " and board ", board);
     }
 
     // All six runners show the same frame of their own horse, or still their own first picture.
-    QString frames;
+    std::string frames;
     for (int k = 1; k <= 6; ++k) {
         const ui::Form1Design::Horse &horse = form.horse(k);
         const ui::Picture &shown = horse.runner->picture();
-        QChar frame = shown == horse.frameA->picture()   ? QLatin1Char('A')
-                      : shown == horse.frameB->picture() ? QLatin1Char('B')
-                                                         : QLatin1Char('o');
+        char frame = shown == horse.frameA->picture()   ? 'A'
+                     : shown == horse.frameB->picture() ? 'B'
+                                                        : 'o';
         for (int other = 1; other <= 6; ++other) {
             if (other != k && (shown == form.horse(other).frameA->picture() ||
                                shown == form.horse(other).frameB->picture()))
-                frame = QLatin1Char('x');
+                frame = 'x';
         }
         frames += frame;
     }
-    if (frames.count(frames.front()) != 6 || frames.contains(QLatin1Char('x')))
-        return QStringLiteral("runners show frames %1").arg(frames);
+    if (std::count(frames.begin(), frames.end(), frames.front()) != 6 ||
+        frames.find('x') != std::string::npos)
+        return say("runners show frames ", frames);
     return {};
 }
 
 // What a handler may change, taken before each event.
 struct State {
     Phase phase;
-    QString flags;
+    std::string flags;
     double points;
-    std::array<QString, 6> stakes;
-    std::array<QString, 6> odds;
-    QString race;
-    qsizetype messages;
+    std::array<ui::Text, 6> stakes;
+    std::array<ui::Text, 6> odds;
+    ui::Text race;
+    std::size_t messages;
     int beeps;
     int endRequests;
 };
@@ -302,53 +316,60 @@ struct Stats {
 
 // One run of the program: its own desktop recorder, random source and window.
 struct Game {
-    explicit Game(quint32 seed)
+    explicit Game(std::uint32_t seed)
         : seed(seed)
         , random(seed)
         , form(std::make_unique<Form1>(desktop, random)) {
-        form->show();
+        desktop.show(*form);
     }
 
-    quint32 seed;
+    // Version dialogs on the screen: every window made after the main one, less those closed.
+    std::ptrdiff_t dialogsOnScreen() const {
+        return desktop.windowsMade - 1 -
+               std::count(desktop.closed.begin(), desktop.closed.end(), "frmAbout");
+    }
+
+    std::uint32_t seed;
     RecordingDesktop desktop;
     rules::Mt19937Source random;
     std::unique_ptr<Form1> form;
-    QList<std::pair<QString, int>> log;
+    std::vector<std::pair<std::string, int>> log;
     double raceStartBalance = 30;
     bool boxOpen = false;
     // Board and runners as the first box of a settlement found them.
-    QString frozen;
-    QString failure;
+    std::string frozen;
+    std::string failure;
     bool over = false;
 };
 
 class Monkey {
 public:
-    explicit Monkey(quint32 seed)
+    explicit Monkey(std::uint32_t seed)
         : m_seed(seed)
         , m_choice(seed) {}
 
     // Returns what broke, with the seed and the events that led there, or nothing.
-    QString run(int events);
+    std::string run(int events);
     const Stats &stats() const { return m_stats; }
 
 private:
     template<std::size_t N> const EventKind &pick(const EventKind (&table)[N]);
-    QWidget *buttonFor(const EventKind &event) const;
+    ui::CommandButton *buttonFor(const EventKind &event) const;
     void perform(const EventKind &event);
-    void log(const QString &token);
+    void log(const std::string &token);
     void newGame();
     State state() const;
-    QString check(const EventKind &event, const State &before, bool hitEnabled);
-    QString checkAbout(const EventKind &event, const QString &gameBefore, bool wasShown);
-    void whileOpen(const QString &text);
-    QString report(const QString &what) const;
+    std::string check(const EventKind &event, const State &before, bool hitEnabled);
+    std::string checkAbout(const EventKind &event, const std::string &gameBefore,
+                           const ui::frmAbout *wasShown, int madeBefore);
+    void whileOpen(const ui::Text &text);
+    std::string report(const std::string &what) const;
 
-    quint32 m_seed;
+    std::uint32_t m_seed;
     std::mt19937 m_choice;
     std::unique_ptr<Game> m_game;
     Stats m_stats;
-    QString m_lastToken;
+    std::string m_lastToken;
 };
 
 // A plain modulus of the engine's output: the same choices on every standard library.
@@ -365,7 +386,7 @@ template<std::size_t N> const EventKind &Monkey::pick(const EventKind (&table)[N
     return table[N - 1];
 }
 
-QWidget *Monkey::buttonFor(const EventKind &event) const {
+ui::CommandButton *Monkey::buttonFor(const EventKind &event) const {
     const Form1 &form = *m_game->form;
     switch (event.kind) {
     case Kind::Stake:
@@ -383,8 +404,8 @@ QWidget *Monkey::buttonFor(const EventKind &event) const {
 
 void Monkey::perform(const EventKind &event) {
     Form1 &form = *m_game->form;
-    if (QWidget *button = buttonFor(event)) {
-        click(button);
+    if (ui::CommandButton *button = buttonFor(event)) {
+        button->click();
         return;
     }
     switch (event.kind) {
@@ -398,41 +419,41 @@ void Monkey::perform(const EventKind &event) {
         tickIfEnabled(form.Timer3);
         break;
     case Kind::Version:
-        clickEntry(form, form.Mnuversion);
+        form.Mnuversion->click();
         break;
     case Kind::AboutOk:
-        if (ui::frmAbout *about = shownAbout())
-            click(about->cmdOK);
+        if (ui::frmAbout *about = form.about())
+            about->cmdOK->click();
         break;
     case Kind::AboutEsc:
-        if (ui::frmAbout *about = shownAbout())
-            QTest::keyClick(about->focusWidget(), Qt::Key_Escape);
+        if (ui::frmAbout *about = form.about())
+            RecordingDesktop::pressEscape(*about);
         break;
     case Kind::Close:
-        form.close();
+        form.closed();
         break;
     case Kind::Quit:
-        clickEntry(form, form.Mnuquit);
+        form.Mnuquit->click();
         break;
     default:
         break;
     }
 }
 
-void Monkey::log(const QString &token) {
-    QList<std::pair<QString, int>> &log = m_game->log;
-    if (!log.isEmpty() && log.back().first == token)
+void Monkey::log(const std::string &token) {
+    auto &log = m_game->log;
+    if (!log.empty() && log.back().first == token)
         ++log.back().second;
     else
-        log.append({token, 1});
+        log.emplace_back(token, 1);
 }
 
 // Each game draws from a random source of its own, so a game replays from its seed and events.
 void Monkey::newGame() {
     m_game.reset();
     ++m_stats.games;
-    m_game = std::make_unique<Game>(m_seed * 1000 + static_cast<quint32>(m_stats.games));
-    m_game->desktop.whileOpen = [this](const QString &text) {
+    m_game = std::make_unique<Game>(m_seed * 1000 + static_cast<std::uint32_t>(m_stats.games));
+    m_game->desktop.whileOpen = [this](const ui::Text &text) {
         whileOpen(text);
     };
 }
@@ -455,212 +476,220 @@ State Monkey::state() const {
     return state;
 }
 
-QString Monkey::check(const EventKind &event, const State &before, bool hitEnabled) {
+std::string Monkey::check(const EventKind &event, const State &before, bool hitEnabled) {
     Game &game = *m_game;
     const Form1 &form = *game.form;
-    if (!game.failure.isEmpty())
+    if (!game.failure.empty())
         return game.failure;
-    QString why = checkForecast(form);
-    if (why.isEmpty())
+    std::string why = checkForecast(form);
+    if (why.empty())
         why = checkBalanceAndStakes(form);
-    if (!why.isEmpty())
+    if (!why.empty())
         return why;
     const State after = state();
 
-    const QStringList shown = game.desktop.messages.mid(before.messages);
-    const bool settled = !shown.isEmpty();
+    const std::vector<ui::Text> shown(game.desktop.messages.begin() +
+                                          static_cast<std::ptrdiff_t>(before.messages),
+                                      game.desktop.messages.end());
+    const bool settled = !shown.empty();
     if (settled) {
         ++m_stats.settled;
         game.frozen.clear();
-        const int winner = form.Label53->caption().toInt();
+        const int winner = numberIn(form.Label53->caption());
         if (winner < 1 || winner > 6)
-            return QStringLiteral("settled with \"%1\" first").arg(form.Label53->caption());
-        QStringList expected{allHome};
-        const bool won = before.stakes[winner - 1] != QLatin1String("0");
+            return say("settled with \"", form.Label53->caption(), "\" first");
+        std::vector<ui::Text> expected{allHome};
+        const bool won = before.stakes[winner - 1] != u"0";
         if (won)
-            expected << win;
-        else if (std::count(before.stakes.begin(), before.stakes.end(), QStringLiteral("0")) != 6)
-            expected << miss;
+            expected.push_back(win);
+        else if (std::count(before.stakes.begin(), before.stakes.end(), u"0") != 6)
+            expected.push_back(miss);
         double balance = before.points;
         if (won)
-            balance += before.odds[winner - 1].toDouble() * before.stakes[winner - 1].toDouble();
-        if (before.race == QLatin1String("8"))
-            expected << allOver << finalScore(balance) << goodbye;
-        if (shown != expected)
-            return QStringLiteral("settlement showed [%1], expected [%2]")
-                .arg(shown.join(QLatin1String(" | ")), expected.join(QLatin1String(" | ")));
+            balance +=
+                numberIn(before.odds[winner - 1]) * double(numberIn(before.stakes[winner - 1]));
+        if (before.race == u"8") {
+            expected.push_back(allOver);
+            expected.push_back(finalScore(balance));
+            expected.push_back(goodbye);
+        }
+        if (shown != expected) {
+            std::string got, want;
+            for (const ui::Text &text : shown)
+                got += say(got.empty() ? "" : " | ", text);
+            for (const ui::Text &text : expected)
+                want += say(want.empty() ? "" : " | ", text);
+            return say("settlement showed [", got, "], expected [", want, "]");
+        }
         if (Points != balance)
-            return QStringLiteral("settled to %1 points, expected %2")
-                .arg(pointsText(Points), pointsText(balance));
+            return say("settled to ", pointsText(Points), " points, expected ",
+                       pointsText(balance));
     }
 
     const int ends = after.endRequests - before.endRequests;
-    const bool lastRace = settled && before.race == QLatin1String("8");
+    const bool lastRace = settled && before.race == u"8";
     if (event.kind == Kind::Quit || lastRace) {
         if (ends != 1 || after.endRequests != 1)
-            return QStringLiteral("%1 end requests").arg(after.endRequests);
+            return say(after.endRequests, " end requests");
         m_stats.quits += event.kind == Kind::Quit;
         m_stats.lastRaceEnds += lastRace;
         game.over = true;
         return {};
     }
     if (ends != 0)
-        return QStringLiteral("the program was asked to end");
+        return "the program was asked to end";
     if (event.kind == Kind::Close) {
         ++m_stats.closes;
         game.over = true;
         // Closing the main window ends the game: nothing of it may run on behind the window.
-        if (form.isVisible() || after.flags.right(3) != QLatin1String("000"))
-            return QStringLiteral("the closed window goes on with %1").arg(after.flags);
+        if (form.isOpen() || after.flags.substr(10) != "000")
+            return say("the closed window goes on with ", after.flags);
         return {};
     }
 
     if (after.phase == Phase::None)
-        return QStringLiteral("the enabled flags %1 are no phase").arg(after.flags);
+        return say("the enabled flags ", after.flags, " are no phase");
     if (!allowedStep(before.phase, after.phase))
-        return QStringLiteral("%1 went to %2").arg(phaseName(before.phase), phaseName(after.phase));
+        return say(phaseName(before.phase), " went to ", phaseName(after.phase));
     if (before.phase == Phase::HorseChosen && after.phase == Phase::HorseChosen &&
         before.flags != after.flags)
-        return QStringLiteral("the chosen horse changed: %1 to %2").arg(before.flags, after.flags);
+        return say("the chosen horse changed: ", before.flags, " to ", after.flags);
 
     if (after.race != before.race) {
         if (event.kind != Kind::Next || before.phase != Phase::Finished ||
-            after.race.toInt() != before.race.toInt() + 1)
-            return QStringLiteral("race %1 became %2").arg(before.race, after.race);
+            numberIn(after.race) != numberIn(before.race) + 1)
+            return say("race ", before.race, " became ", after.race);
         game.raceStartBalance = Points;
     }
-    const qsizetype settlements = game.desktop.messages.count(allHome);
-    if (settlements != after.race.toInt() - 1 + (after.phase == Phase::Finished))
-        return QStringLiteral("%1 settlements by race %2 in %3")
-            .arg(settlements)
-            .arg(after.race, phaseName(after.phase));
+    const auto settlements =
+        std::count(game.desktop.messages.begin(), game.desktop.messages.end(), allHome);
+    if (settlements != numberIn(after.race) - 1 + (after.phase == Phase::Finished))
+        return say(settlements, " settlements by race ", after.race, " in ",
+                   phaseName(after.phase));
 
     double staked = 0;
-    for (const QString &stake : after.stakes)
-        staked += stake.toDouble();
+    for (const ui::Text &stake : after.stakes)
+        staked += numberIn(stake);
     if (after.phase == Phase::Ready && staked != 0)
-        return QStringLiteral("stakes %1 in Ready").arg(stakesOf(form));
+        return say("stakes ", stakesOf(form), " in Ready");
     if (after.phase == Phase::HorseChosen) {
         for (int k = 1; k <= 6; ++k) {
-            if (after.stakes[k - 1] != QLatin1String("0") &&
-                after.flags.at(k - 1) != QLatin1Char('1'))
-                return QStringLiteral("stake on horse %1 with flags %2").arg(k).arg(after.flags);
+            if (after.stakes[k - 1] != u"0" && after.flags.at(k - 1) != '1')
+                return say("stake on horse ", k, " with flags ", after.flags);
         }
     }
     if (after.phase != Phase::Finished && Points + staked != game.raceStartBalance)
-        return QStringLiteral("%1 points and stakes %2 in a race begun with %3")
-            .arg(pointsText(Points), stakesOf(form), pointsText(game.raceStartBalance));
+        return say(pointsText(Points), " points and stakes ", stakesOf(form),
+                   " in a race begun with ", pointsText(game.raceStartBalance));
 
     const bool beepDue = event.kind == Kind::Stake && hitEnabled && before.points == 0;
     if (after.beeps - before.beeps != (beepDue ? 1 : 0))
-        return QStringLiteral("%1 beeps").arg(after.beeps - before.beeps);
+        return say(after.beeps - before.beeps, " beeps");
     m_stats.beeps += beepDue;
     return checkTrack(form, after.phase);
 }
 
-// One version dialog at most, shown by the menu and gone after OK or Esc, and none of the game's
-// business.
-QString Monkey::checkAbout(const EventKind &event, const QString &gameBefore, bool wasShown) {
-    const qsizetype dialogs = aboutDialogs().size();
-    const bool shown = shownAbout() != nullptr;
-    if (dialogs > (shown ? 1 : 0))
-        return QStringLiteral("%1 version dialogs exist, %2 of them shown").arg(dialogs).arg(shown);
+// One version dialog at most, shown by the menu, the same one while it is open, gone after OK
+// or Esc, and none of the game's business.
+std::string Monkey::checkAbout(const EventKind &event, const std::string &gameBefore,
+                               const ui::frmAbout *wasShown, int madeBefore) {
+    const Game &game = *m_game;
+    const std::ptrdiff_t dialogs = game.dialogsOnScreen();
+    const ui::frmAbout *shown = game.form->about();
+    if (dialogs != (shown ? 1 : 0))
+        return say(dialogs, " version dialogs on the screen, ", shown ? 1 : 0, " of them shown");
     switch (event.kind) {
     case Kind::Version:
         if (!shown)
-            return QStringLiteral("the version entry showed no dialog");
+            return "the version entry showed no dialog";
+        if (wasShown && (shown != wasShown || game.desktop.windowsMade != madeBefore))
+            return "the version entry made a second dialog";
+        if (game.desktop.shown.empty() || game.desktop.shown.back() != "frmAbout")
+            return "the version entry did not bring the dialog to the front";
         m_stats.aboutOpened += !wasShown;
         break;
     case Kind::AboutOk:
     case Kind::AboutEsc:
         if (shown)
-            return QStringLiteral("the version dialog stayed open");
-        m_stats.aboutClosed += wasShown;
+            return "the version dialog stayed open";
+        m_stats.aboutClosed += wasShown != nullptr;
         break;
     default:
-        if (shown != wasShown)
-            return QStringLiteral("the version dialog %1").arg(shown ? "appeared" : "went away");
+        if ((shown != nullptr) != (wasShown != nullptr))
+            return say("the version dialog ", shown ? "appeared" : "went away");
         return {};
     }
-    const QString game = gameText(*m_game->form);
-    if (game != gameBefore)
-        return QStringLiteral("the version dialog changed the game from %1 to %2")
-            .arg(gameBefore, game);
+    const std::string now = gameText(*game.form);
+    if (now != gameBefore)
+        return say("the version dialog changed the game from ", gameBefore, " to ", now);
     return {};
 }
 
 // While a box is "open" the nested loop goes on: a few events, after each of which nothing
 // that the settlement has fixed may have moved.
-void Monkey::whileOpen(const QString &) {
+void Monkey::whileOpen(const ui::Text &) {
     Game &game = *m_game;
     ++m_stats.boxes;
-    log(QStringLiteral("box"));
+    log("box");
     if (game.boxOpen) {
-        game.failure = QStringLiteral("a box opened while another was open");
+        game.failure = "a box opened while another was open";
         return;
     }
     game.boxOpen = true;
     const Form1 &form = *game.form;
-    if (game.frozen.isEmpty())
-        game.frozen = boardOf(form) + QLatin1Char(' ') + runnersOf(form);
+    if (game.frozen.empty())
+        game.frozen = boardOf(form) + ' ' + runnersOf(form);
     const double points = Points;
     const int events = static_cast<int>(m_choice() % 8);
-    for (int i = 0; i < events && game.failure.isEmpty(); ++i) {
+    for (int i = 0; i < events && game.failure.empty(); ++i) {
         const EventKind &event = pick(nestedEvents);
-        log(QStringLiteral("box:") + QLatin1String(event.token));
+        log(std::string("box:") + event.token);
         perform(event);
         ++m_stats.nestedEvents;
-        const QString now = boardOf(form) + QLatin1Char(' ') + runnersOf(form);
-        const QString flags = enabledFlags(form);
+        const std::string now = boardOf(form) + ' ' + runnersOf(form);
+        const std::string flags = enabledFlags(form);
         if (now != game.frozen)
-            game.failure =
-                QStringLiteral("while a box was open %1 became %2").arg(game.frozen, now);
-        else if (!flags.startsWith(QLatin1String("000000000/00")))
-            game.failure = QStringLiteral("flags %1 while a box was open").arg(flags);
+            game.failure = say("while a box was open ", game.frozen, " became ", now);
+        else if (flags.rfind("000000000/00", 0) != 0)
+            game.failure = say("flags ", flags, " while a box was open");
         else if (Points != points)
-            game.failure = QStringLiteral("the balance moved while a box was open");
+            game.failure = "the balance moved while a box was open";
         else
             game.failure = checkForecast(form);
     }
     game.boxOpen = false;
 }
 
-QString Monkey::report(const QString &what) const {
-    QStringList events;
+std::string Monkey::report(const std::string &what) const {
+    std::string events;
     for (const auto &[token, times] : m_game->log)
-        events << (times == 1 ? token : QStringLiteral("%1x%2").arg(token).arg(times));
-    return QStringLiteral("seed %1, game %2 (random source seeded with %3), event %4 of the run, "
-                          "%5: %6\nthe game's events (xN: N in a row): %7")
-        .arg(m_seed)
-        .arg(m_stats.games)
-        .arg(m_game->seed)
-        .arg(m_stats.events)
-        .arg(m_lastToken, what, events.join(QLatin1Char(' ')));
+        events += say(events.empty() ? "" : " ", token, times == 1 ? "" : say("x", times));
+    return say("seed ", m_seed, ", game ", m_stats.games, " (random source seeded with ",
+               m_game->seed, "), event ", m_stats.events, " of the run, ", m_lastToken, ": ", what,
+               "\nthe game's events (xN: N in a row): ", events);
 }
 
-QString Monkey::run(int events) {
+std::string Monkey::run(int events) {
     newGame();
     for (int i = 0; i < events; ++i) {
         const EventKind &event = pick(topLevelEvents);
         const State before = state();
-        const QWidget *button = buttonFor(event);
-        const bool hitEnabled = button && button->isEnabled();
+        const ui::CommandButton *button = buttonFor(event);
+        const bool hitEnabled = button && button->enabled();
         m_stats.disabledClicks += button && !hitEnabled;
         const bool aboutEvent = event.kind == Kind::Version || event.kind == Kind::AboutOk ||
                                 event.kind == Kind::AboutEsc;
-        const QString gameBefore = aboutEvent ? gameText(*m_game->form) : QString();
-        const bool aboutWasShown = shownAbout();
-        m_lastToken = QLatin1String(event.token);
+        const std::string gameBefore = aboutEvent ? gameText(*m_game->form) : std::string();
+        const ui::frmAbout *aboutWasShown = m_game->form->about();
+        const int madeBefore = m_game->desktop.windowsMade;
+        m_lastToken = event.token;
         log(m_lastToken);
         perform(event);
-        // The event loop deletes a closed dialog soon after; no loop runs here.
-        if (aboutEvent)
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         ++m_stats.events;
-        QString why = checkAbout(event, gameBefore, aboutWasShown);
-        if (why.isEmpty())
+        std::string why = checkAbout(event, gameBefore, aboutWasShown, madeBefore);
+        if (why.empty())
             why = check(event, before, hitEnabled);
-        if (!why.isEmpty())
+        if (!why.empty())
             return report(why);
         if (m_game->over)
             newGame();
@@ -670,41 +699,26 @@ QString Monkey::run(int events) {
 
 } // namespace
 
-class MonkeyTest : public QObject {
-    Q_OBJECT
-
-private slots:
-    void initTestCase();
-    void randomEventsKeepTheRules_data();
-    void randomEventsKeepTheRules();
-};
-
-void MonkeyTest::initTestCase() {
-    ui::installFontSubstitutes();
+TEST_CASE("randomEventsKeepTheRules") {
+    for (const std::uint32_t seed : {1u, 2u, 3u, 5u, 8u, 13u, 21u, 34u}) {
+        SUBCASE(("seed " + std::to_string(seed)).c_str()) {
+            const auto start = std::chrono::steady_clock::now();
+            Monkey monkey(seed);
+            const std::string failure = monkey.run(eventsPerSeed);
+            const Stats &stats = monkey.stats();
+            const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+                                std::chrono::steady_clock::now() - start)
+                                .count();
+            MESSAGE(stats.events, " events, and ", stats.nestedEvents, " more inside ", stats.boxes,
+                    " boxes; ", stats.games, " games begun: ", stats.settled, " races settled, ",
+                    stats.lastRaceEnds, " games ended after race 8, ", stats.quits, " by quit, ",
+                    stats.closes, " closed; ", stats.disabledClicks,
+                    " clicks on disabled buttons, ", stats.beeps, " beeps; version dialog opened ",
+                    stats.aboutOpened, " times, closed ", stats.aboutClosed, "; ", ms, " ms");
+            if (!failure.empty())
+                FAIL(failure);
+            // A monkey that never gets a race home proves little.
+            CHECK(stats.settled > 0);
+        }
+    }
 }
-
-void MonkeyTest::randomEventsKeepTheRules_data() {
-    QTest::addColumn<quint32>("seed");
-    for (const quint32 seed : {1u, 2u, 3u, 5u, 8u, 13u, 21u, 34u})
-        QTest::addRow("seed %u", seed) << seed;
-}
-
-void MonkeyTest::randomEventsKeepTheRules() {
-    QFETCH(quint32, seed);
-    Monkey monkey(seed);
-    const QString failure = monkey.run(eventsPerSeed);
-    const Stats &stats = monkey.stats();
-    qInfo("%d events, and %d more inside %d boxes; %d games begun: %d races settled, %d games "
-          "ended after race 8, %d by quit, %d closed; %d clicks on disabled buttons, %d beeps; "
-          "version dialog opened %d times, closed %d",
-          stats.events, stats.nestedEvents, stats.boxes, stats.games, stats.settled,
-          stats.lastRaceEnds, stats.quits, stats.closes, stats.disabledClicks, stats.beeps,
-          stats.aboutOpened, stats.aboutClosed);
-    if (!failure.isEmpty())
-        QFAIL(qPrintable(failure));
-    // A monkey that never gets a race home proves little.
-    QVERIFY(stats.settled > 0);
-}
-
-QTEST_MAIN(MonkeyTest)
-#include "tst_monkey.moc"

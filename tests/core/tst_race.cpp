@@ -1,4 +1,4 @@
-#include "fonts.h"
+#include "doctest_text.h"
 #include "form1.h"
 #include "form_driver.h"
 #include "module1.h"
@@ -6,39 +6,47 @@
 #include "recording_desktop.h"
 #include "rules/random_source.h"
 
-#include <QTest>
+#include <doctest.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <string>
+#include <vector>
 
 namespace {
 
-const QString allHome = QStringLiteral("はい　全馬ごーるいたしました");
-const QString win = QStringLiteral("おめでとーございますっ！");
-const QString miss = QStringLiteral("はずれー(T_T)");
-const QString allOver = QStringLiteral("全レースしゅーりょーしましたっ\rおつかれさまでしたー");
-const QString goodbye = QStringLiteral("またあそんでねっ。　ばいばーい。");
+using Messages = std::vector<ui::Text>;
 
-QString finalScore(const QString &points) {
-    return QStringLiteral("さいしゅうけっか　") + points + QStringLiteral("ぽいんとでした。");
+const ui::Text allHome = u"はい　全馬ごーるいたしました";
+const ui::Text win = u"おめでとーございますっ！";
+const ui::Text miss = u"はずれー(T_T)";
+const ui::Text allOver = u"全レースしゅーりょーしましたっ\rおつかれさまでしたー";
+const ui::Text goodbye = u"またあそんでねっ。　ばいばーい。";
+
+ui::Text finalScore(const ui::Text &points) {
+    return u"さいしゅうけっか　" + points + u"ぽいんとでした。";
 }
 
 // Which of Command1..Command9 are enabled, as a string of 0 and 1.
-QString enabledButtons(const Form1 &form) {
-    return enabledFlags(form).left(9);
+std::string enabledButtons(const Form1 &form) {
+    return enabledFlags(form).substr(0, 9);
 }
 
 // Timer1..Timer3, as a string of 0 and 1.
-QString timersOn(const Form1 &form) {
-    return enabledFlags(form).mid(10);
+std::string timersOn(const Form1 &form) {
+    return enabledFlags(form).substr(10);
 }
 
 void setBalance(Form1 &form, double points) {
     Module1::Points = points;
-    form.Label41->setCaption(QString::number(points, 'f', 0));
+    form.Label41->setCaption(numberCaption(points));
 }
 
 // Start button, then the gate's one tick.
 void startRace(Form1 &form) {
-    click(form.Command7);
-    QVERIFY(tickIfEnabled(form.Timer1));
+    form.Command7->click();
+    REQUIRE(tickIfEnabled(form.Timer1));
 }
 
 // Running ticks as the desktop delivers them, a gallop tick for every twenty, until the race
@@ -48,7 +56,7 @@ int runToSettlement(Form1 &form, int *ticksToFirstFinish = nullptr) {
     while (tickIfEnabled(form.Timer2)) {
         ++ticks;
         if (ticksToFirstFinish && *ticksToFirstFinish == 0 &&
-            !form.finishingSlots().front()->caption().isEmpty())
+            !form.finishingSlots().front()->caption().empty())
             *ticksToFirstFinish = ticks;
         if (ticks % 20 == 0)
             tickIfEnabled(form.Timer3);
@@ -58,229 +66,223 @@ int runToSettlement(Form1 &form, int *ticksToFirstFinish = nullptr) {
     return ticks;
 }
 
-} // namespace
+std::size_t countOf(const Messages &messages, const ui::Text &text) {
+    return static_cast<std::size_t>(std::count(messages.begin(), messages.end(), text));
+}
 
-class RaceTest : public QObject {
-    Q_OBJECT
-
-private slots:
-    void initTestCase();
-    void init();
-    void stakes_data();
-    void stakes();
-    void raceRunsToOneSettlementWithSixHorsesInTheirColours();
-    void settlement_data();
-    void settlement();
-    void ticksDuringTheMessagesMoveNothing();
-    void nextRaceResetsTheBoardAndKeepsTheBalance();
-    void raceEightIsTheLast();
-    void gallopSwapsFramesByIdentity();
-    void wholeGameOfEightRaces();
-    void raceLengthsMatchTheRules();
+// The game's generator, until the test queues the numbers the next draws must give.
+class SteeredSource final : public rules::RandomSource {
+public:
+    explicit SteeredSource(std::uint32_t seed)
+        : m_free(seed) {}
+    float nextUnit() override {
+        if (m_queue.empty())
+            return m_free.nextUnit();
+        const float next = m_queue.front();
+        m_queue.erase(m_queue.begin());
+        return next;
+    }
+    void queue(std::initializer_list<float> values) { m_queue.insert(m_queue.end(), values); }
 
 private:
-    RecordingDesktop m_desktop;
+    rules::Mt19937Source m_free;
+    std::vector<float> m_queue;
 };
 
-void RaceTest::initTestCase() {
-    ui::installFontSubstitutes();
-}
+struct RaceFixture {
+    RecordingDesktop m_desktop;
+    ui::Rgb buttonText = m_desktop.systemColor(ui::SystemColor::ButtonText);
+    ui::Rgb windowText = m_desktop.systemColor(ui::SystemColor::WindowText);
+};
 
-void RaceTest::init() {
-    m_desktop = RecordingDesktop();
-}
+} // namespace
 
-void RaceTest::stakes_data() {
-    QTest::addColumn<double>("points");
-    QTest::addColumn<QString>("clicks");
-    QTest::addColumn<QString>("balance");
-    QTest::addColumn<QString>("stakes");
-    QTest::addColumn<QString>("buttons");
-    QTest::addColumn<int>("beeps");
-
+TEST_CASE_FIXTURE(RaceFixture, "stakes") {
+    struct Row {
+        const char *name;
+        double points;
+        std::string clicks;
+        const char16_t *balance;
+        const char *stakes;
+        const char *buttons;
+        int beeps;
+    };
     // Clicks: a digit is a stake button, "r" the redo button.
-    QTest::newRow("five on 3") << 30.0 << "33333"
-                               << "25"
-                               << "0 0 5 0 0 0"
-                               << "001000101" << 0;
-    QTest::newRow("redo") << 30.0 << "33333r"
-                          << "30"
-                          << "0 0 0 0 0 0"
-                          << "111111100" << 0;
-    QTest::newRow("no points left") << 0.0 << "6"
-                                    << "0"
-                                    << "0 0 0 0 0 0"
-                                    << "000001101" << 1;
-    QTest::newRow("31 clicks from 30") << 30.0 << QString(31, QLatin1Char('1')) << "0"
-                                       << "30 0 0 0 0 0"
-                                       << "100000101" << 1;
-    QTest::newRow("locked buttons ignore clicks") << 30.0 << "2415"
-                                                  << "29"
-                                                  << "0 1 0 0 0 0"
-                                                  << "010000101" << 0;
-    QTest::newRow("redo then another horse") << 30.0 << "22r55"
-                                             << "28"
-                                             << "0 0 0 0 2 0"
-                                             << "000010101" << 0;
-    QTest::newRow("redo of a refused stake") << 0.0 << "4r"
-                                             << "0"
-                                             << "0 0 0 0 0 0"
-                                             << "111111100" << 1;
+    const Row rows[] = {
+        {"five on 3", 30, "33333", u"25", "0 0 5 0 0 0", "001000101", 0},
+        {"redo", 30, "33333r", u"30", "0 0 0 0 0 0", "111111100", 0},
+        {"no points left", 0, "6", u"0", "0 0 0 0 0 0", "000001101", 1},
+        {"31 clicks from 30", 30, std::string(31, '1'), u"0", "30 0 0 0 0 0", "100000101", 1},
+        {"locked buttons ignore clicks", 30, "2415", u"29", "0 1 0 0 0 0", "010000101", 0},
+        {"redo then another horse", 30, "22r55", u"28", "0 0 0 0 2 0", "000010101", 0},
+        {"redo of a refused stake", 0, "4r", u"0", "0 0 0 0 0 0", "111111100", 1},
+    };
+    for (const Row &row : rows) {
+        SUBCASE(row.name) {
+            rules::Mt19937Source random(11);
+            Form1 form(m_desktop, random);
+            m_desktop.show(form);
+            setBalance(form, row.points);
+            for (const char c : row.clicks)
+                (c == 'r' ? form.Command9 : form.horse(c - '0').stakeButton)->click();
+
+            CHECK(form.Label41->caption() == ui::Text(row.balance));
+            CHECK(stakesOf(form) == row.stakes);
+            CHECK(enabledButtons(form) == row.buttons);
+            CHECK(m_desktop.beeps == row.beeps);
+            CHECK(timersOn(form) == "000");
+        }
+    }
 }
 
-void RaceTest::stakes() {
-    QFETCH(double, points);
-    QFETCH(QString, clicks);
-    QFETCH(QString, balance);
-    QFETCH(QString, stakes);
-    QFETCH(QString, buttons);
-    QFETCH(int, beeps);
-
-    rules::Mt19937Source random(11);
-    Form1 form(m_desktop, random);
-    form.show();
-    setBalance(form, points);
-    for (const QChar c : clicks)
-        click(c == QLatin1Char('r') ? form.Command9 : form.horse(c.digitValue()).stakeButton);
-
-    QCOMPARE(form.Label41->caption(), balance);
-    QCOMPARE(stakesOf(form), stakes);
-    QCOMPARE(enabledButtons(form), buttons);
-    QCOMPARE(m_desktop.beeps, beeps);
-    QCOMPARE(timersOn(form), QStringLiteral("000"));
-}
-
-void RaceTest::raceRunsToOneSettlementWithSixHorsesInTheirColours() {
+TEST_CASE_FIXTURE(RaceFixture, "raceRunsToOneSettlementWithSixHorsesInTheirColours") {
     rules::Mt19937Source random(2024);
     Form1 form(m_desktop, random);
-    form.show();
+    m_desktop.show(form);
 
-    click(form.Command7);
-    QCOMPARE(enabledButtons(form), QStringLiteral("000000000"));
-    QCOMPARE(timersOn(form), QStringLiteral("100"));
-    QCOMPARE(form.Line1->color(), form.palette().color(QPalette::WindowText));
+    form.Command7->click();
+    CHECK(enabledButtons(form) == "000000000");
+    CHECK(timersOn(form) == "100");
+    CHECK(form.Line1->color() == windowText);
 
-    QVERIFY(tickIfEnabled(form.Timer1));
-    QCOMPARE(timersOn(form), QStringLiteral("011"));
-    QCOMPARE(form.Line1->color(), QColor(0, 128, 0));
+    REQUIRE(tickIfEnabled(form.Timer1));
+    CHECK(timersOn(form) == "011");
+    CHECK(form.Line1->color() == ui::Rgb{0, 128, 0});
     for (const ui::Line *door : {form.Line2, form.Line3, form.Line4, form.Line5, form.Line6})
-        QCOMPARE(door->color(), QColor(Qt::black));
+        CHECK(door->color() == ui::black);
     for (int k = 1; k <= 6; ++k) {
         const float left = form.horse(k).runner->left();
-        QVERIFY2(left == 600.0f || left == 840.0f || left == 1080.0f,
-                 qPrintable(QString::number(left)));
+        CAPTURE(left);
+        CHECK((left == 600.0f || left == 840.0f || left == 1080.0f));
     }
 
     // A horse keeps the place it was given, however often it is drawn afterwards.
-    QString placed;
+    std::string placed;
     int ticks = 0;
     while (tickIfEnabled(form.Timer2)) {
-        const QString now = boardOf(form);
-        QCOMPARE(now.left(placed.size()), placed);
+        const std::string now = boardOf(form);
+        REQUIRE(now.substr(0, placed.size()) == placed);
         placed = now;
-        placed.remove(QLatin1Char('-'));
-        QVERIFY(++ticks < 10000);
+        placed.erase(std::remove(placed.begin(), placed.end(), '-'), placed.end());
+        REQUIRE(++ticks < 10000);
     }
-    QCOMPARE(m_desktop.messages, QStringList{allHome});
-    QCOMPARE(placed.size(), 6);
-    for (int k = 1; k <= 6; ++k)
-        QCOMPARE(placed.count(QString::number(k)), 1);
+    CHECK(m_desktop.messages == Messages{allHome});
+    CHECK(placed.size() == 6);
+    for (char k = '1'; k <= '6'; ++k)
+        CHECK(std::count(placed.begin(), placed.end(), k) == 1);
     for (const ui::Label *slot : form.finishingSlots()) {
-        const int k = slot->caption().toInt();
-        QCOMPARE(slot->backColor(), form.horse(k).bracket);
-        QCOMPARE(slot->foreColor(),
-                 k == 2 ? QColor(Qt::white) : form.palette().color(QPalette::ButtonText));
-        QVERIFY(form.horse(k).runner->left() > 7200.0f);
+        const int k = slot->caption().at(0) - u'0';
+        CAPTURE(k);
+        CHECK(slot->backColor() == form.horse(k).bracket);
+        CHECK(slot->foreColor() == (k == 2 ? ui::white : buttonText));
+        CHECK(form.horse(k).runner->left() > 7200.0f);
     }
-    QCOMPARE(enabledButtons(form), QStringLiteral("000000010"));
-    QCOMPARE(timersOn(form), QStringLiteral("000"));
-    QCOMPARE(form.Label41->caption(), QStringLiteral("30"));
-    QCOMPARE(m_desktop.endRequests, 0);
-}
-
-void RaceTest::settlement_data() {
-    QTest::addColumn<double>("points");
-    QTest::addColumn<QString>("clicks");
-    QTest::addColumn<QString>("firstFive");
-    QTest::addColumn<QString>("race");
-    QTest::addColumn<QStringList>("messages");
-    QTest::addColumn<QString>("balance");
-
-    QTest::newRow("win") << 30.0 << "33333"
-                         << "31245"
-                         << "1" << QStringList{allHome, win} << "55";
-    QTest::newRow("miss") << 30.0 << "33333"
-                          << "53124"
-                          << "1" << QStringList{allHome, miss} << "25";
-    QTest::newRow("no stake") << 30.0 << ""
-                              << "31245"
-                              << "1" << QStringList{allHome} << "30";
-    QTest::newRow("refused stake counts as none") << 0.0 << "3"
-                                                  << "31245"
-                                                  << "1" << QStringList{allHome} << "0";
-    QTest::newRow("race 8 won") << 30.0 << "33333"
-                                << "31245"
-                                << "8"
-                                << QStringList{allHome, win, allOver, finalScore("55"), goodbye}
-                                << "55";
-    QTest::newRow("race 8 with nothing left")
-        << 0.0 << ""
-        << "31245"
-        << "8" << QStringList{allHome, allOver, finalScore("0"), goodbye} << "0";
+    CHECK(enabledButtons(form) == "000000010");
+    CHECK(timersOn(form) == "000");
+    CHECK(form.Label41->caption() == u"30");
+    CHECK(m_desktop.endRequests == 0);
 }
 
 // Horse 3 stands at odds 6; the first five places are set and horse 6, just short of the
 // finish, completes the board on the first tick that draws it.
-void RaceTest::settlement() {
-    QFETCH(double, points);
-    QFETCH(QString, clicks);
-    QFETCH(QString, firstFive);
-    QFETCH(QString, race);
-    QFETCH(QStringList, messages);
-    QFETCH(QString, balance);
+TEST_CASE_FIXTURE(RaceFixture, "settlement") {
+    struct Row {
+        const char *name;
+        double points;
+        std::string clicks;
+        std::string firstFive;
+        const char16_t *race;
+        Messages messages;
+        const char16_t *balance;
+    };
+    const Row rows[] = {
+        {"win", 30, "33333", "31245", u"1", {allHome, win}, u"55"},
+        {"miss", 30, "33333", "53124", u"1", {allHome, miss}, u"25"},
+        {"no stake", 30, "", "31245", u"1", {allHome}, u"30"},
+        {"refused stake counts as none", 0, "3", "31245", u"1", {allHome}, u"0"},
+        {"race 8 won",
+         30,
+         "33333",
+         "31245",
+         u"8",
+         {allHome, win, allOver, finalScore(u"55"), goodbye},
+         u"55"},
+        {"race 8 with nothing left",
+         0,
+         "",
+         "31245",
+         u"8",
+         {allHome, allOver, finalScore(u"0"), goodbye},
+         u"0"},
+    };
+    for (const Row &row : rows) {
+        SUBCASE(row.name) {
+            rules::Mt19937Source random(5);
+            Form1 form(m_desktop, random);
+            m_desktop.show(form);
+            setBalance(form, row.points);
+            form.Label30->setCaption(u"6");
+            form.Label44->setCaption(row.race);
+            for (const char c : row.clicks)
+                form.horse(c - '0').stakeButton->click();
+            startRace(form);
+            for (int p = 0; p < 5; ++p)
+                form.finishingSlots()[p]->setCaption(ui::fromAscii(row.firstFive.substr(p, 1)));
+            for (int k = 1; k <= 5; ++k)
+                form.horse(k).runner->setLeft(9000.0f);
+            form.horse(6).runner->setLeft(7199.0f);
 
-    rules::Mt19937Source random(5);
+            runToSettlement(form);
+            CHECK(form.Label59->caption() == u"6");
+            CHECK(m_desktop.messages == row.messages);
+            CHECK(form.Label41->caption() == ui::Text(row.balance));
+            CHECK(Module1::Points == std::stod(ui::toUtf8(row.balance)));
+            const bool last = ui::Text(row.race) == u"8";
+            CHECK(m_desktop.endRequests == (last ? 1 : 0));
+            CHECK(enabledButtons(form) == (last ? "000000000" : "000000010"));
+            CHECK(!form.Timer2->enabled());
+            if (!last)
+                CHECK(timersOn(form) == "000");
+        }
+    }
+}
+
+// The finish lies strictly beyond 7200 twips: a runner standing on the line has not finished.
+TEST_CASE_FIXTURE(RaceFixture, "runnerOnTheLineHasNotFinished") {
+    SteeredSource random(3);
     Form1 form(m_desktop, random);
-    form.show();
-    setBalance(form, points);
-    form.Label30->setCaption(QStringLiteral("6"));
-    form.Label44->setCaption(race);
-    for (const QChar c : clicks)
-        click(form.horse(c.digitValue()).stakeButton);
+    m_desktop.show(form);
     startRace(form);
-    for (int p = 0; p < 5; ++p)
-        form.finishingSlots()[p]->setCaption(firstFive.mid(p, 1));
-    for (int k = 1; k <= 5; ++k)
-        form.horse(k).runner->setLeft(9000.0f);
-    form.horse(6).runner->setLeft(7199.0f);
+    form.Label28->setCaption(u"10");
+    form.Picture13->setLeft(7195.0f);
 
-    runToSettlement(form);
-    QCOMPARE(form.Label59->caption(), QStringLiteral("6"));
-    QCOMPARE(m_desktop.messages, messages);
-    QCOMPARE(form.Label41->caption(), balance);
-    QCOMPARE(Module1::Points, balance.toDouble());
-    const bool last = race == QLatin1String("8");
-    QCOMPARE(m_desktop.endRequests, last ? 1 : 0);
-    QCOMPARE(enabledButtons(form),
-             last ? QStringLiteral("000000000") : QStringLiteral("000000010"));
-    QVERIFY(!form.Timer2->enabled());
-    if (!last)
-        QCOMPARE(timersOn(form), QStringLiteral("000"));
+    // Die 1 draws horse 1; a step roll of 1 at odds 10 makes 1 + 4 twips.
+    random.queue({0.0f, 0.0f});
+    REQUIRE(tickIfEnabled(form.Timer2));
+    CHECK(form.Picture13->left() == 7200.0f);
+    CHECK(boardOf(form) == "------");
+
+    random.queue({0.0f, 0.0f});
+    REQUIRE(tickIfEnabled(form.Timer2));
+    CHECK(form.Picture13->left() == 7205.0f);
+    CHECK(boardOf(form) == "1-----");
+    CHECK(form.Label53->backColor() == ui::white);
+    CHECK(form.Label53->foreColor() == buttonText);
 }
 
 // A real message box runs a nested event loop in which the timers go on firing.
-void RaceTest::ticksDuringTheMessagesMoveNothing() {
+TEST_CASE_FIXTURE(RaceFixture, "ticksDuringTheMessagesMoveNothing") {
     rules::Mt19937Source random(99);
     Form1 form(m_desktop, random);
-    form.show();
-    click(form.Command1);
+    m_desktop.show(form);
+    form.Command1->click();
     startRace(form);
 
-    QString boardAtFirstMessage;
+    std::string boardAtFirstMessage;
     std::array<float, 6> leftsAtFirstMessage{};
     int deliveredGallops = 0;
-    m_desktop.whileOpen = [&](const QString &) {
-        if (boardAtFirstMessage.isEmpty()) {
+    m_desktop.whileOpen = [&](const ui::Text &) {
+        if (boardAtFirstMessage.empty()) {
             boardAtFirstMessage = boardOf(form);
             for (int k = 1; k <= 6; ++k)
                 leftsAtFirstMessage[k - 1] = form.horse(k).runner->left();
@@ -290,97 +292,99 @@ void RaceTest::ticksDuringTheMessagesMoveNothing() {
             tickIfEnabled(form.Timer2);
             deliveredGallops += tickIfEnabled(form.Timer3);
         }
-        click(form.Command8);
+        form.Command8->click();
     };
     runToSettlement(form);
 
-    QVERIFY(!boardAtFirstMessage.contains(QLatin1Char('-')));
-    QCOMPARE(boardOf(form), boardAtFirstMessage);
+    CHECK(boardAtFirstMessage.find('-') == std::string::npos);
+    CHECK(boardOf(form) == boardAtFirstMessage);
     for (int k = 1; k <= 6; ++k)
-        QCOMPARE(form.horse(k).runner->left(), leftsAtFirstMessage[k - 1]);
-    QCOMPARE(m_desktop.messages.count(allHome), 1);
-    QCOMPARE(m_desktop.messages.size(), 2);
-    const QString expectedBalance = form.Label53->caption() == QLatin1String("1")
-                                        ? QString::number(29 + form.Label28->caption().toInt())
-                                        : QStringLiteral("29");
-    QCOMPARE(form.Label41->caption(), expectedBalance);
-    QVERIFY(deliveredGallops > 0);
-    QCOMPARE(form.Label44->caption(), QStringLiteral("1"));
-    QCOMPARE(enabledButtons(form), QStringLiteral("000000010"));
-    QCOMPARE(timersOn(form), QStringLiteral("000"));
+        CHECK(form.horse(k).runner->left() == leftsAtFirstMessage[k - 1]);
+    CHECK(countOf(m_desktop.messages, allHome) == 1);
+    CHECK(m_desktop.messages.size() == 2);
+    const ui::Text expectedBalance =
+        form.Label53->caption() == u"1"
+            ? numberCaption(29 + std::stoi(ui::toUtf8(form.Label28->caption())))
+            : ui::Text(u"29");
+    CHECK(form.Label41->caption() == expectedBalance);
+    CHECK(deliveredGallops > 0);
+    CHECK(form.Label44->caption() == u"1");
+    CHECK(enabledButtons(form) == "000000010");
+    CHECK(timersOn(form) == "000");
 }
 
-void RaceTest::nextRaceResetsTheBoardAndKeepsTheBalance() {
+TEST_CASE_FIXTURE(RaceFixture, "nextRaceResetsTheBoardAndKeepsTheBalance") {
     rules::Mt19937Source random(8);
     Form1 form(m_desktop, random);
-    form.show();
-    click(form.Command2);
-    click(form.Command2);
+    m_desktop.show(form);
+    form.Command2->click();
+    form.Command2->click();
     startRace(form);
     runToSettlement(form);
-    const QString balance = form.Label41->caption();
-    QStringList previousMarks;
+    const ui::Text balance = form.Label41->caption();
+    std::vector<ui::Text> previousMarks;
     for (int k = 1; k <= 6; ++k)
         for (const ui::Label *cell : form.horse(k).markCells)
-            previousMarks << cell->caption();
+            previousMarks.push_back(cell->caption());
 
-    click(form.Command8);
-    QCOMPARE(form.Label41->caption(), balance);
-    QCOMPARE(form.Label44->caption(), QStringLiteral("2"));
-    QCOMPARE(stakesOf(form), QStringLiteral("0 0 0 0 0 0"));
-    QCOMPARE(enabledButtons(form), QStringLiteral("111111100"));
-    QCOMPARE(timersOn(form), QStringLiteral("000"));
-    QCOMPARE(form.Line1->color(), QColor(Qt::black));
+    form.Command8->click();
+    CHECK(form.Label41->caption() == balance);
+    CHECK(form.Label44->caption() == u"2");
+    CHECK(stakesOf(form) == "0 0 0 0 0 0");
+    CHECK(enabledButtons(form) == "111111100");
+    CHECK(timersOn(form) == "000");
+    CHECK(form.Line1->color() == ui::black);
     for (const ui::Line *door : {form.Line2, form.Line3, form.Line4, form.Line5, form.Line6})
-        QCOMPARE(door->color(), QColor(0, 128, 0));
+        CHECK(door->color() == ui::Rgb{0, 128, 0});
     for (const ui::Label *slot : form.finishingSlots()) {
-        QVERIFY(slot->caption().isEmpty());
-        QCOMPARE(slot->backColor(), QColor(192, 192, 192));
-        QCOMPARE(slot->foreColor(), QColor(Qt::black));
+        CHECK(slot->caption().empty());
+        CHECK(slot->backColor() == ui::Rgb{192, 192, 192});
+        CHECK(slot->foreColor() == ui::black);
     }
-    QStringList marks;
+    std::vector<ui::Text> marks;
     int sum = 0;
     for (int t = 0; t < 4; ++t) {
-        QStringList column;
+        std::vector<ui::Text> column;
         for (int k = 1; k <= 6; ++k)
-            column << form.horse(k).markCells[t]->caption();
-        QCOMPARE(column.count(QStringLiteral("◎")), 1);
-        QCOMPARE(column.count(QStringLiteral("○")), 1);
+            column.push_back(form.horse(k).markCells[t]->caption());
+        CHECK(countOf(column, u"◎") == 1);
+        CHECK(countOf(column, u"○") == 1);
     }
     for (int k = 1; k <= 6; ++k) {
+        CAPTURE(k);
         for (const ui::Label *cell : form.horse(k).markCells)
-            marks << cell->caption();
-        sum += form.horse(k).oddsCell->caption().toInt();
-        QCOMPARE(form.horse(k).runner->left(), 480.0f);
-        QCOMPARE(form.horse(k).runner->x(), 32);
-        QCOMPARE(form.horse(k).runner->picture(), form.horse(k).frameA->picture());
+            marks.push_back(cell->caption());
+        sum += std::stoi(ui::toUtf8(form.horse(k).oddsCell->caption()));
+        CHECK(form.horse(k).runner->left() == 480.0f);
+        // Where a front end draws it: the nearest whole pixel.
+        CHECK(std::lround(form.horse(k).runner->left() / ui::twipsPerPixel) == 32);
+        CHECK(form.horse(k).runner->picture() == form.horse(k).frameA->picture());
     }
-    QCOMPARE(sum, 48);
-    QVERIFY(marks != previousMarks);
+    CHECK(sum == 48);
+    CHECK(marks != previousMarks);
 }
 
-void RaceTest::raceEightIsTheLast() {
+TEST_CASE_FIXTURE(RaceFixture, "raceEightIsTheLast") {
     rules::Mt19937Source random(12);
     Form1 form(m_desktop, random);
-    form.show();
-    form.Label44->setCaption(QStringLiteral("7"));
+    m_desktop.show(form);
+    form.Label44->setCaption(u"7");
     startRace(form);
     runToSettlement(form);
-    QCOMPARE(m_desktop.endRequests, 0);
-    click(form.Command8);
-    QCOMPARE(form.Label44->caption(), QStringLiteral("8"));
+    CHECK(m_desktop.endRequests == 0);
+    form.Command8->click();
+    CHECK(form.Label44->caption() == u"8");
     startRace(form);
     runToSettlement(form);
-    QCOMPARE(m_desktop.messages,
-             QStringList({allHome, allHome, allOver, finalScore("30"), goodbye}));
-    QCOMPARE(m_desktop.endRequests, 1);
-    QVERIFY(!form.Command8->isEnabled());
+    CHECK(m_desktop.messages == Messages{allHome, allHome, allOver, finalScore(u"30"), goodbye});
+    CHECK(m_desktop.endRequests == 1);
+    CHECK(!form.Command8->enabled());
 }
 
-void RaceTest::gallopSwapsFramesByIdentity() {
+TEST_CASE_FIXTURE(RaceFixture, "gallopSwapsFramesByIdentity") {
     rules::Mt19937Source random(21);
     Form1 form(m_desktop, random);
-    form.show();
+    m_desktop.show(form);
     const auto showsFrame = [&](char frame) {
         for (int k = 1; k <= 6; ++k) {
             const ui::Form1Design::Horse &horse = form.horse(k);
@@ -395,68 +399,73 @@ void RaceTest::gallopSwapsFramesByIdentity() {
     // Race 1: the first tick turns the runners' own pictures into frame A itself.
     startRace(form);
     const float left = form.Picture13->left();
-    QVERIFY(!showsFrame('A'));
-    QVERIFY(tickIfEnabled(form.Timer3));
-    QVERIFY(showsFrame('A'));
-    QVERIFY(tickIfEnabled(form.Timer3));
-    QVERIFY(showsFrame('B'));
-    QVERIFY(tickIfEnabled(form.Timer3));
-    QVERIFY(showsFrame('A'));
-    QVERIFY(tickIfEnabled(form.Timer3));
-    QVERIFY(showsFrame('B'));
-    QCOMPARE(form.Picture13->left(), left);
+    CHECK(!showsFrame('A'));
+    REQUIRE(tickIfEnabled(form.Timer3));
+    CHECK(showsFrame('A'));
+    REQUIRE(tickIfEnabled(form.Timer3));
+    CHECK(showsFrame('B'));
+    REQUIRE(tickIfEnabled(form.Timer3));
+    CHECK(showsFrame('A'));
+    REQUIRE(tickIfEnabled(form.Timer3));
+    CHECK(showsFrame('B'));
+    CHECK(form.Picture13->left() == left);
 
     runToSettlement(form);
-    click(form.Command8);
-    QVERIFY(showsFrame('A'));
+    form.Command8->click();
+    CHECK(showsFrame('A'));
     // Later races show frame B on the first tick.
     startRace(form);
-    QVERIFY(tickIfEnabled(form.Timer3));
-    QVERIFY(showsFrame('B'));
+    REQUIRE(tickIfEnabled(form.Timer3));
+    CHECK(showsFrame('B'));
 }
 
 // Eight races through the window's handlers, backing the shortest odds with a third of the
 // balance each time, checked against a balance kept here.
-void RaceTest::wholeGameOfEightRaces() {
+TEST_CASE_FIXTURE(RaceFixture, "wholeGameOfEightRaces") {
     rules::Mt19937Source random(777);
     Form1 form(m_desktop, random);
-    form.show();
+    m_desktop.show(form);
+    const auto oddsOf = [&](int k) {
+        return std::stoi(ui::toUtf8(form.horse(k).oddsCell->caption()));
+    };
     double expected = 30;
-    QStringList expectedMessages;
+    Messages expectedMessages;
     for (int race = 1; race <= 8; ++race) {
-        QCOMPARE(form.Label44->caption(), QString::number(race));
+        CAPTURE(race);
+        CHECK(form.Label44->caption() == numberCaption(race));
         int favourite = 1;
         for (int k = 2; k <= 6; ++k)
-            if (form.horse(k).oddsCell->caption().toInt() <
-                form.horse(favourite).oddsCell->caption().toInt())
+            if (oddsOf(k) < oddsOf(favourite))
                 favourite = k;
         const int stake = static_cast<int>(expected) / 3;
         for (int i = 0; i < stake; ++i)
-            click(form.horse(favourite).stakeButton);
+            form.horse(favourite).stakeButton->click();
         expected -= stake;
-        QCOMPARE(form.Label41->caption(), QString::number(expected, 'f', 0));
+        CHECK(form.Label41->caption() == numberCaption(expected));
 
         startRace(form);
         runToSettlement(form);
-        expectedMessages << allHome;
+        expectedMessages.push_back(allHome);
         if (stake > 0) {
-            const bool won = form.Label53->caption() == QString::number(favourite);
-            expectedMessages << (won ? win : miss);
+            const bool won = form.Label53->caption() == numberCaption(favourite);
+            expectedMessages.push_back(won ? win : miss);
             if (won)
-                expected += stake * form.horse(favourite).oddsCell->caption().toDouble();
+                expected += stake * oddsOf(favourite);
         }
-        QCOMPARE(form.Label41->caption(), QString::number(expected, 'f', 0));
-        QCOMPARE(m_desktop.endRequests, race == 8 ? 1 : 0);
+        CHECK(form.Label41->caption() == numberCaption(expected));
+        CHECK(m_desktop.endRequests == (race == 8 ? 1 : 0));
         if (race < 8)
-            click(form.Command8);
+            form.Command8->click();
     }
-    expectedMessages << allOver << finalScore(QString::number(expected, 'f', 0)) << goodbye;
-    QCOMPARE(m_desktop.messages, expectedMessages);
-    QCOMPARE(Module1::Points, expected);
+    expectedMessages.push_back(allOver);
+    expectedMessages.push_back(finalScore(numberCaption(expected)));
+    expectedMessages.push_back(goodbye);
+    CHECK(m_desktop.messages == expectedMessages);
+    CHECK(Module1::Points == expected);
 }
 
 // The race's length in ticks is what sets its length in time.
-void RaceTest::raceLengthsMatchTheRules() {
+TEST_CASE_FIXTURE(RaceFixture, "raceLengthsMatchTheRules") {
     rules::Mt19937Source random(31337);
     constexpr int games = 250;
     double firstFinish = 0;
@@ -469,17 +478,14 @@ void RaceTest::raceLengthsMatchTheRules() {
             lastFinish += runToSettlement(form, &first);
             firstFinish += first;
             if (race < 8)
-                click(form.Command8);
+                form.Command8->click();
         }
     }
     const int races = games * 8;
     firstFinish /= races;
     lastFinish /= races;
-    qInfo("mean ticks over %d races: first finish %.1f, sixth %.1f", races, firstFinish,
-          lastFinish);
-    QVERIFY2(std::abs(firstFinish - 595) < 595 * 0.03, qPrintable(QString::number(firstFinish)));
-    QVERIFY2(std::abs(lastFinish - 790) < 790 * 0.03, qPrintable(QString::number(lastFinish)));
+    MESSAGE("mean ticks over ", races, " races: first finish ", firstFinish, ", sixth ",
+            lastFinish);
+    CHECK(std::abs(firstFinish - 595) < 595 * 0.03);
+    CHECK(std::abs(lastFinish - 790) < 790 * 0.03);
 }
-
-QTEST_MAIN(RaceTest)
-#include "tst_race.moc"

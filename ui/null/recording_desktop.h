@@ -26,7 +26,15 @@ public:
         }
         shown.push_back(window.name());
     }
-    void close(ui::Window &window) override { window.closed(); }
+    void close(ui::Window &window) override {
+        if (window.isOpen())
+            closed.push_back(window.name());
+        window.closed();
+    }
+
+    // Enter and Esc in a window press its default and its cancel button, wherever the focus is.
+    static void pressEnter(ui::Window &window) { pressRole(window, &ui::CommandButton::isDefault); }
+    static void pressEscape(ui::Window &window) { pressRole(window, &ui::CommandButton::isCancel); }
 
     std::vector<ui::Text> messages;
     int beeps = 0;
@@ -34,6 +42,21 @@ public:
     // Windows put on the screen afresh, and every show() by window name.
     int windowsMade = 0;
     std::vector<std::string> shown;
+    // Windows that close() took off the screen, by name.
+    std::vector<std::string> closed;
     // Runs while a box is "open", as the nested loop of a real one would run other events.
     std::function<void(const ui::Text &)> whileOpen;
+
+private:
+    static void pressRole(ui::Window &window, bool (ui::CommandButton::*role)() const) {
+        for (ui::Control *control : window.controls()) {
+            if (control->kind() != ui::Control::Kind::CommandButton)
+                continue;
+            auto *button = static_cast<ui::CommandButton *>(control);
+            if ((button->*role)()) {
+                button->click();
+                return;
+            }
+        }
+    }
 };

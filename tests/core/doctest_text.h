@@ -1,0 +1,23 @@
+#pragma once
+
+#include "color.h"
+#include "text.h"
+
+#include <doctest.h>
+
+#include <string>
+
+// Captions and colours as a failing check prints them.
+template<> struct doctest::StringMaker<std::u16string> {
+    static doctest::String convert(const std::u16string &text) {
+        return ('"' + ui::toUtf8(text) + '"').c_str();
+    }
+};
+
+template<> struct doctest::StringMaker<ui::Rgb> {
+    static doctest::String convert(ui::Rgb color) {
+        return ("(" + std::to_string(color.r) + "," + std::to_string(color.g) + "," +
+                std::to_string(color.b) + ")")
+            .c_str();
+    }
+};

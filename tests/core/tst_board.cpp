@@ -1,0 +1,477 @@
+#include "doctest_text.h"
+#include "form1.h"
+#include "form1_design.h"
+#include "module1.h"
+#include "recording_desktop.h"
+#include "rules/random_source.h"
+
+#include <doctest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The window as designed, before any handler has run.
+class DesignOnly final : public ui::Form1Design {
+public:
+    using Form1Design::Form1Design;
+
+protected:
+    void Command1_Click() override {}
+    void Command2_Click() override {}
+    void Command3_Click() override {}
+    void Command4_Click() override {}
+    void Command5_Click() override {}
+    void Command6_Click() override {}
+    void Command7_Click() override {}
+    void Command8_Click() override {}
+    void Command9_Click() override {}
+    void Timer1_Timer() override {}
+    void Timer2_Timer() override {}
+};
+
+bool operator==(ui::TwipsRect a, ui::TwipsRect b) {
+    return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height;
+}
+
+const ui::Control *find(const ui::Window &window, const std::string &name) {
+    for (const ui::Control *control : window.controls()) {
+        if (control->name() == name)
+            return control;
+    }
+    return nullptr;
+}
+
+template<typename C>
+const C *findAs(const ui::Window &window, const std::string &name, ui::Control::Kind kind) {
+    const ui::Control *control = find(window, name);
+    return control && control->kind() == kind ? static_cast<const C *>(control) : nullptr;
+}
+
+std::size_t countKind(const ui::Window &window, ui::Control::Kind kind) {
+    return static_cast<std::size_t>(
+        std::count_if(window.controls().begin(), window.controls().end(),
+                      [kind](const ui::Control *c) { return c->kind() == kind; }));
+}
+
+std::size_t stackIndex(const ui::Window &window, const ui::Control *control) {
+    const auto &stack = window.controls();
+    return static_cast<std::size_t>(std::find(stack.begin(), stack.end(), control) - stack.begin());
+}
+
+// The control a click at this point in twips would reach: the topmost shown one there. A line
+// covers one pixel's width.
+const ui::Control *controlAt(const ui::Window &window, int x, int y) {
+    const auto &stack = window.controls();
+    for (auto it = stack.rbegin(); it != stack.rend(); ++it) {
+        const ui::Control *control = *it;
+        if (control->kind() == ui::Control::Kind::PictureBox &&
+            !static_cast<const ui::PictureBox *>(control)->isVisible())
+            continue;
+        ui::TwipsRect r = control->place();
+        if (control->kind() == ui::Control::Kind::Line) {
+            r.width = std::max(r.width, ui::twipsPerPixel);
+            r.height = std::max(r.height, ui::twipsPerPixel);
+        }
+        if (x >= r.x && x < r.x + r.width && y >= r.y && y < r.y + r.height)
+            return control;
+    }
+    return nullptr;
+}
+
+std::vector<ui::Text> columnOfMarks(const ui::Form1Design &form, int tipster) {
+    std::vector<ui::Text> marks;
+    for (int k = 1; k <= 6; ++k)
+        marks.push_back(form.horse(k).markCells[tipster]->caption());
+    return marks;
+}
+
+std::size_t countOf(const std::vector<ui::Text> &texts, const ui::Text &text) {
+    return static_cast<std::size_t>(std::count(texts.begin(), texts.end(), text));
+}
+
+constexpr ui::Rgb face{192, 192, 192};
+constexpr ui::Rgb text{0, 0, 0};
+constexpr ui::Rgb turf{0, 128, 0};
+
+// A label's box: opaque without an edge, opaque with the sunken edge, or transparent.
+enum class Look { Plain, Sunken, Clear };
+
+struct LabelRow {
+    const char *name;
+    ui::TwipsRect place;
+    const char16_t *caption;
+    ui::FontSize font;
+    ui::Rgb back;
+    ui::Rgb fore;
+    ui::Align align;
+    Look look;
+};
+
+constexpr auto f12 = ui::FontSize::Pt12, f14 = ui::FontSize::Pt1425, f15 = ui::FontSize::Pt1575;
+constexpr auto L = ui::Align::Left, R = ui::Align::Right, C = ui::Align::Center;
+constexpr auto plain = Look::Plain, sunken = Look::Sunken, clear = Look::Clear;
+
+// Every label but the 24 mark cells, which follow as a grid.
+const LabelRow labelRows[] = {
+    {"Label1", {360, 2760, 7815, 5175}, u"", f14, turf, text, L, sunken},
+    {"Label2", {120, 120, 255, 1695}, u"1 2 3 4 5 6", f14, face, text, L, plain},
+    {"Label27", {2400, 120, 615, 1695}, u"ばいばいばいばいばいばい", f14, face, text, L, plain},
+    {"Label28", {1920, 120, 375, 255}, u"", f14, face, text, R, plain},
+    {"Label29", {1920, 360, 375, 255}, u"", f14, face, text, R, plain},
+    {"Label30", {1920, 720, 375, 255}, u"", f14, face, text, R, plain},
+    {"Label31", {1920, 960, 375, 255}, u"", f14, face, text, R, plain},
+    {"Label32", {1920, 1320, 375, 255}, u"", f14, face, text, R, plain},
+    {"Label33", {1920, 1560, 375, 255}, u"", f14, face, text, R, plain},
+    {"Label34", {3120, 600, 615, 375}, u"0", f14, face, text, R, sunken},
+    {"Label35", {3720, 600, 615, 375}, u"0", f14, face, text, R, sunken},
+    {"Label36", {4320, 600, 615, 375}, u"0", f14, face, text, R, sunken},
+    {"Label37", {4920, 600, 615, 375}, u"0", f14, face, text, R, sunken},
+    {"Label38", {5520, 600, 615, 375}, u"0", f14, face, text, R, sunken},
+    {"Label39", {6120, 600, 615, 375}, u"0", f14, face, text, R, sunken},
+    {"Label40", {3120, 1080, 735, 375}, u"のこり", f14, face, text, L, plain},
+    {"Label41", {3840, 1080, 1095, 375}, u"", f14, face, text, R, plain},
+    {"Label42", {4920, 1080, 615, 375}, u"point", f14, face, text, L, plain},
+    {"Label43", {6000, 1080, 375, 375}, u"第", f15, face, text, L, plain},
+    {"Label44", {6360, 1080, 375, 375}, u"1", f15, face, text, R, plain},
+    {"Label45", {6720, 1080, 975, 375}, u"れーす", f15, face, text, L, plain},
+    {"Label46", {0, 3000, 375, 375}, u"1", f14, {255, 255, 255}, text, C, sunken},
+    {"Label47", {0, 3840, 375, 375}, u"2", f14, {0, 0, 0}, {255, 255, 255}, C, sunken},
+    {"Label48", {0, 4680, 375, 375}, u"3", f14, {255, 0, 0}, text, C, sunken},
+    {"Label49", {0, 5520, 375, 375}, u"4", f14, {0, 0, 255}, text, C, sunken},
+    {"Label50", {0, 6360, 375, 375}, u"5", f14, {255, 255, 0}, text, C, sunken},
+    {"Label51", {0, 7200, 375, 375}, u"6", f14, {0, 255, 0}, text, C, sunken},
+    {"Label52", {360, 8040, 495, 375}, u"１着", f14, face, text, L, clear},
+    {"Label53", {960, 8040, 375, 375}, u"", f14, face, text, C, sunken},
+    {"Label54", {1560, 8040, 495, 375}, u"２着", f14, face, text, L, clear},
+    {"Label55", {2160, 8040, 375, 375}, u"", f14, face, text, C, sunken},
+    {"Label60", {2760, 8040, 495, 375}, u"３着", f14, face, text, L, clear},
+    {"Label56", {3360, 8040, 375, 375}, u"", f14, face, text, C, sunken},
+    {"Label61", {3960, 8040, 495, 375}, u"４着", f14, face, text, L, clear},
+    {"Label57", {4560, 8040, 375, 375}, u"", f14, face, text, C, sunken},
+    {"Label62", {5160, 8040, 495, 375}, u"５着", f14, face, text, L, clear},
+    {"Label58", {5760, 8040, 375, 375}, u"", f14, face, text, C, sunken},
+    {"Label63", {6360, 8040, 495, 375}, u"６着", f14, face, text, L, clear},
+    {"Label59", {6960, 8040, 375, 375}, u"", f14, face, text, C, sunken},
+};
+
+// The mark cells: tipster t's column at x, horse k's row at its top.
+constexpr int markColumnX[4] = {480, 840, 1200, 1560};
+constexpr int rowTop[6] = {120, 360, 720, 960, 1320, 1560};
+
+void checkLabel(const ui::Window &form, const LabelRow &row) {
+    INFO(std::string(row.name));
+    const auto *label = findAs<ui::Label>(form, row.name, ui::Control::Kind::Label);
+    REQUIRE(label);
+    CHECK(label->place() == row.place);
+    CHECK(label->caption() == ui::Text(row.caption));
+    CHECK(label->font() == row.font);
+    CHECK(label->backColor() == row.back);
+    CHECK(label->foreColor() == row.fore);
+    CHECK(label->alignment() == row.align);
+    CHECK(label->isBordered() == (row.look == Look::Sunken));
+    CHECK(label->isOpaque() == (row.look != Look::Clear));
+}
+
+struct ButtonRow {
+    const char *name;
+    ui::TwipsRect place;
+    const char16_t *caption;
+    ui::FontSize font;
+    bool enabled;
+};
+
+const ButtonRow buttonRows[] = {
+    {"Command1", {3120, 120, 615, 375}, u"1", f14, true},
+    {"Command2", {3720, 120, 615, 375}, u"2", f14, true},
+    {"Command3", {4320, 120, 615, 375}, u"3", f14, true},
+    {"Command4", {4920, 120, 615, 375}, u"4", f14, true},
+    {"Command5", {5520, 120, 615, 375}, u"5", f14, true},
+    {"Command6", {6120, 120, 615, 375}, u"6", f14, true},
+    {"Command7", {3720, 1560, 2415, 495}, u"れーすすたーと！", f14, true},
+    {"Command8", {3720, 2040, 2415, 495}, u"つぎのれーすへ", f14, false},
+    {"Command9", {6840, 480, 1215, 495}, u"BETやり直し", ui::FontSize::Default, false},
+};
+
+struct Fixture {
+    RecordingDesktop m_desktop;
+};
+
+} // namespace
+
+TEST_CASE_FIXTURE(Fixture, "windowFrame") {
+    DesignOnly form(m_desktop);
+    CHECK(form.name() == "Form1");
+    CHECK(form.caption() == u"ぽてとこ");
+    CHECK(form.style() == ui::Window::Style::Main);
+    CHECK(form.clientWidth() == 8115);
+    CHECK(form.clientHeight() == 8460);
+    CHECK(form.clientWidth() / ui::twipsPerPixel == 541);
+    CHECK(form.clientHeight() / ui::twipsPerPixel == 564);
+    REQUIRE(form.icon());
+    CHECK(form.icon()->width == 32);
+    CHECK(form.icon()->height == 32);
+    // The system colour for highlighted text, white in the standard scheme.
+    CHECK(form.background() == m_desktop.systemColor(ui::SystemColor::HighlightText));
+    CHECK(form.background() == ui::white);
+
+    const auto &entries = form.menu();
+    REQUIRE(entries.size() == 2);
+    CHECK(entries[0] == form.Mnuversion);
+    CHECK(entries[1] == form.Mnuquit);
+    CHECK(form.Mnuversion->name() == "Mnuversion");
+    CHECK(form.Mnuquit->name() == "Mnuquit");
+    CHECK(form.Mnuversion->caption() == u"ばあじょん情報");
+    CHECK(form.Mnuquit->caption() == u"しゅーりょー");
+    for (const ui::MenuEntry *entry : entries)
+        CHECK(entry->onClick);
+}
+
+TEST_CASE_FIXTURE(Fixture, "controlCounts") {
+    DesignOnly form(m_desktop);
+    CHECK(countKind(form, ui::Control::Kind::Label) == 63);
+    CHECK(countKind(form, ui::Control::Kind::CommandButton) == 9);
+    CHECK(countKind(form, ui::Control::Kind::PictureBox) == 18);
+    CHECK(countKind(form, ui::Control::Kind::Line) == 6);
+    CHECK(form.controls().size() == 63 + 9 + 18 + 6);
+    CHECK(form.timers().size() == 3);
+    for (int n = 1; n <= 63; ++n) {
+        CAPTURE(n);
+        CHECK(findAs<ui::Label>(form, "Label" + std::to_string(n), ui::Control::Kind::Label));
+    }
+    for (int n = 1; n <= 9; ++n) {
+        CAPTURE(n);
+        CHECK(findAs<ui::CommandButton>(form, "Command" + std::to_string(n),
+                                        ui::Control::Kind::CommandButton));
+    }
+    for (int n = 1; n <= 18; ++n) {
+        CAPTURE(n);
+        CHECK(findAs<ui::PictureBox>(form, "Picture" + std::to_string(n),
+                                     ui::Control::Kind::PictureBox));
+    }
+    for (int n = 1; n <= 6; ++n) {
+        CAPTURE(n);
+        CHECK(findAs<ui::Line>(form, "Line" + std::to_string(n), ui::Control::Kind::Line));
+    }
+}
+
+TEST_CASE_FIXTURE(Fixture, "labelsInDesignState") {
+    DesignOnly form(m_desktop);
+    for (const LabelRow &row : labelRows)
+        checkLabel(form, row);
+    for (int t = 0; t < 4; ++t) {
+        for (int k = 1; k <= 6; ++k) {
+            const std::string name = "Label" + std::to_string(3 + 6 * t + (k - 1));
+            const ui::TwipsRect place{markColumnX[t], rowTop[k - 1], 255, 255};
+            checkLabel(form, {name.c_str(), place, u"", f12, face, text, L, plain});
+            CHECK(form.horse(k).markCells[t] == find(form, name));
+        }
+    }
+    // The two narrow columns spread their wrapped text over the six rows of cells.
+    for (const ui::Control *control : form.controls()) {
+        if (control->kind() != ui::Control::Kind::Label)
+            continue;
+        CAPTURE(control->name());
+        const int lines = static_cast<const ui::Label *>(control)->fittedLines();
+        CHECK(lines == (control == form.Label2 || control == form.Label27 ? 6 : 0));
+    }
+}
+
+TEST_CASE_FIXTURE(Fixture, "buttonsInDesignState") {
+    DesignOnly form(m_desktop);
+    for (const ButtonRow &row : buttonRows) {
+        INFO(std::string(row.name));
+        const auto *button =
+            findAs<ui::CommandButton>(form, row.name, ui::Control::Kind::CommandButton);
+        REQUIRE(button);
+        CHECK(button->place() == row.place);
+        CHECK(button->caption() == ui::Text(row.caption));
+        CHECK(button->font() == row.font);
+        CHECK(button->enabled() == row.enabled);
+        CHECK(!button->isDefault());
+        CHECK(!button->isCancel());
+    }
+    for (int k = 1; k <= 6; ++k)
+        CHECK(form.horse(k).stakeButton == find(form, "Command" + std::to_string(k)));
+}
+
+TEST_CASE_FIXTURE(Fixture, "picturesLinesAndTimers") {
+    DesignOnly form(m_desktop);
+    for (int k = 1; k <= 6; ++k) {
+        CAPTURE(k);
+        const ui::Form1Design::Horse &horse = form.horse(k);
+        CHECK(horse.runner->place() == ui::TwipsRect{480, 2880 + 840 * (k - 1), 870, 615});
+        CHECK(horse.runner->left() == 480.0f);
+        CHECK(horse.runner->isVisible());
+        CHECK(!horse.runner->isBordered());
+        CHECK(!horse.frameA->isVisible());
+        CHECK(!horse.frameB->isVisible());
+        CHECK(horse.frameA->name() == "Picture" + std::to_string(2 * k - 1));
+        CHECK(horse.frameB->name() == "Picture" + std::to_string(2 * k));
+        CHECK(horse.runner->name() == "Picture" + std::to_string(12 + k));
+        // Every picture box is sized to its 58 x 41 picture.
+        for (const ui::PictureBox *box : {horse.runner, horse.frameA, horse.frameB}) {
+            CHECK(box->place().width == 870);
+            CHECK(box->place().height == 615);
+            REQUIRE(box->picture());
+            CHECK(box->picture()->width * ui::twipsPerPixel == box->place().width);
+            CHECK(box->picture()->height * ui::twipsPerPixel == box->place().height);
+        }
+        CHECK(horse.laneTag == find(form, "Label" + std::to_string(45 + k)));
+        CHECK(horse.stakeCell == find(form, "Label" + std::to_string(33 + k)));
+        CHECK(horse.oddsCell == find(form, "Label" + std::to_string(27 + k)));
+    }
+    const ui::Rgb brackets[] = {{255, 255, 255}, {0, 0, 0},     {255, 0, 0},
+                                {0, 0, 255},     {255, 255, 0}, {0, 255, 0}};
+    for (int k = 1; k <= 6; ++k)
+        CHECK(form.horse(k).bracket == brackets[k - 1]);
+
+    CHECK(form.Line1->from().x == 1440);
+    CHECK(form.Line1->from().y == 2760);
+    CHECK(form.Line1->to().x == 1440);
+    CHECK(form.Line1->to().y == 7920);
+    CHECK(form.Line1->color() == m_desktop.systemColor(ui::SystemColor::WindowText));
+    const ui::Line *const doors[] = {form.Line2, form.Line3, form.Line4, form.Line5, form.Line6};
+    const int doorY[] = {3600, 4440, 5280, 6120, 6960};
+    for (int i = 0; i < 5; ++i) {
+        CAPTURE(i);
+        CHECK(doors[i]->from().x == 1440);
+        CHECK(doors[i]->to().x == 2160);
+        CHECK(doors[i]->from().y == doorY[i]);
+        CHECK(doors[i]->to().y == doorY[i]);
+        CHECK(doors[i]->color() == turf);
+    }
+
+    REQUIRE(form.timers().size() == 3);
+    CHECK(form.timers()[0] == form.Timer1);
+    CHECK(form.timers()[1] == form.Timer2);
+    CHECK(form.timers()[2] == form.Timer3);
+    CHECK(form.Timer1->interval() == 1500);
+    CHECK(form.Timer2->interval() == 1);
+    CHECK(form.Timer3->interval() == 200);
+    for (const ui::Timer *timer : {form.Timer1, form.Timer2, form.Timer3})
+        CHECK(!timer->enabled());
+}
+
+TEST_CASE_FIXTURE(Fixture, "stackingPutsRunnersAndButtonsOnTop") {
+    DesignOnly form(m_desktop);
+    const auto &stack = form.controls();
+    // The fifteen topmost are the runners and the buttons.
+    REQUIRE(stack.size() > 15);
+    for (std::size_t i = stack.size() - 15; i < stack.size(); ++i) {
+        CAPTURE(stack[i]->name());
+        const bool runner = stack[i]->kind() == ui::Control::Kind::PictureBox &&
+                            static_cast<const ui::PictureBox *>(stack[i])->isVisible();
+        CHECK((runner || stack[i]->kind() == ui::Control::Kind::CommandButton));
+    }
+    const std::size_t turfAt = stackIndex(form, form.Label1);
+    for (const ui::Line *line :
+         {form.Line1, form.Line2, form.Line3, form.Line4, form.Line5, form.Line6})
+        CHECK(stackIndex(form, line) > turfAt);
+    for (int k = 1; k <= 6; ++k)
+        CHECK(stackIndex(form, form.horse(k).laneTag) > turfAt);
+
+    const auto centre = [](const ui::Control *c) {
+        return std::pair{c->place().x + c->place().width / 2, c->place().y + c->place().height / 2};
+    };
+    const auto at = [&](std::pair<int, int> point) {
+        return controlAt(form, point.first, point.second);
+    };
+    CHECK(at(centre(form.Picture13)) == form.Picture13);
+    CHECK(at(centre(form.Picture18)) == form.Picture18);
+    CHECK(at({1440, 4500}) == form.Line1);
+    CHECK(at({1800, 3600}) == form.Line2);
+    CHECK(at({4500, 6000}) == form.Label1);
+    CHECK(at(centre(form.Command7)) == form.Command7);
+    // The stake buttons overlap their neighbours by one pixel.
+    const ui::Control *overlap = at({3720, 300});
+    CHECK((overlap == form.Command1 || overlap == form.Command2));
+}
+
+TEST_CASE_FIXTURE(Fixture, "focusOrderSkipsDisabledButtons") {
+    DesignOnly form(m_desktop);
+    const std::vector<ui::Control *> order{
+        form.Picture13, form.Picture14, form.Picture15, form.Picture16, form.Picture17,
+        form.Picture18, form.Command1,  form.Command2,  form.Command3,  form.Command4,
+        form.Command5,  form.Command6,  form.Command7,  form.Command8,  form.Command9};
+    CHECK(form.tabOrder() == order);
+
+    // What Tab walks through: disabled buttons are skipped, so Command7 leads back to
+    // Picture13, which has the focus first.
+    std::vector<const ui::Control *> focusable;
+    for (const ui::Control *control : form.tabOrder()) {
+        if (control->kind() == ui::Control::Kind::CommandButton &&
+            !static_cast<const ui::CommandButton *>(control)->enabled())
+            continue;
+        focusable.push_back(control);
+    }
+    const std::vector<const ui::Control *> expected{
+        form.Picture13, form.Picture14, form.Picture15, form.Picture16, form.Picture17,
+        form.Picture18, form.Command1,  form.Command2,  form.Command3,  form.Command4,
+        form.Command5,  form.Command6,  form.Command7};
+    CHECK(focusable == expected);
+}
+
+TEST_CASE_FIXTURE(Fixture, "runnersStartWithAPictureOfTheirOwn") {
+    DesignOnly form(m_desktop);
+    for (int k = 1; k <= 6; ++k) {
+        CAPTURE(k);
+        const ui::Form1Design::Horse &horse = form.horse(k);
+        REQUIRE(horse.runner->picture());
+        REQUIRE(horse.frameA->picture());
+        REQUIRE(horse.frameB->picture());
+        CHECK(horse.runner->picture() != horse.frameA->picture());
+        CHECK(horse.runner->picture() != horse.frameB->picture());
+        CHECK(!horse.frameA->picture()->pixels.empty());
+        CHECK(horse.runner->picture()->width == horse.frameA->picture()->width);
+        CHECK(horse.runner->picture()->pixels == horse.frameA->picture()->pixels);
+        CHECK(horse.frameA->picture()->pixels != horse.frameB->picture()->pixels);
+        for (int other = 1; other < k; ++other)
+            CHECK(horse.frameA->picture()->pixels != form.horse(other).frameA->picture()->pixels);
+    }
+}
+
+TEST_CASE_FIXTURE(Fixture, "startUpShowsBalanceAndAForecast") {
+    rules::Mt19937Source random(7);
+    Form1 form(m_desktop, random);
+    CHECK(Module1::Points == 30.0);
+    CHECK(form.Label41->caption() == u"30");
+    for (int t = 0; t < 4; ++t) {
+        CAPTURE(t);
+        const std::vector<ui::Text> marks = columnOfMarks(form, t);
+        CHECK(countOf(marks, u"◎") == 1);
+        CHECK(countOf(marks, u"○") == 1);
+        CHECK(countOf(marks, u"") == 4);
+    }
+    int sum = 0;
+    for (int k = 1; k <= 6; ++k) {
+        CAPTURE(k);
+        int expected = 10;
+        for (const ui::Label *cell : form.horse(k).markCells)
+            expected -= cell->caption() == u"◎" ? 2 : cell->caption() == u"○" ? 1 : 0;
+        CHECK(form.horse(k).oddsCell->caption() == ui::fromAscii(std::to_string(expected)));
+        CHECK(form.horse(k).stakeCell->caption() == u"0");
+        sum += expected;
+    }
+    CHECK(sum == 48);
+    CHECK(form.Label44->caption() == u"1");
+    for (const ui::Label *slot : form.finishingSlots())
+        CHECK(slot->caption().empty());
+    CHECK(m_desktop.messages.empty());
+}
+
+TEST_CASE_FIXTURE(Fixture, "differentSeedsGiveDifferentForecasts") {
+    rules::Mt19937Source first(1), second(2);
+    Form1 a(m_desktop, first);
+    Form1 b(m_desktop, second);
+    std::vector<ui::Text> marksA, marksB;
+    for (int t = 0; t < 4; ++t) {
+        for (const ui::Text &mark : columnOfMarks(a, t))
+            marksA.push_back(mark);
+        for (const ui::Text &mark : columnOfMarks(b, t))
+            marksB.push_back(mark);
+    }
+    CHECK(marksA != marksB);
+}
