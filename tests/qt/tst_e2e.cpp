@@ -1,6 +1,6 @@
 #include "fonts.h"
 #include "form1.h"
-#include "recording_desktop.h"
+#include "form_driver.h"
 #include "rules/random_source.h"
 
 #include <QElapsedTimer>
@@ -66,8 +66,8 @@ private:
     QString waitForWindow(const QString &name, int timeoutMs) const;
     bool waitUntilGone(const QString &window) const;
     void clickAt(QPoint at) const;
-    void click(const QWidget *control) const;
-    void clickMenu(const QAction *entry) const;
+    void click(const ui::Control *control) const;
+    void clickMenu(const ui::MenuEntry *entry) const;
     void press(const QString &window, const QString &key) const;
     QList<QColor> slotColours() const;
     QString ended() const;
@@ -77,16 +77,19 @@ private:
     rules::Mt19937Source m_random{1};
     // The same window built here, on the same screen, gives the real one's layout.
     std::unique_ptr<Form1> m_layout;
+    QWidget *m_layoutWindow = nullptr;
     QProcess m_program;
     QString m_main;
 };
 
 void EndToEndTest::initTestCase() {
     QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
-    ui::installFontSubstitutes();
+    ui::qt::installFontSubstitutes();
     m_layout = std::make_unique<Form1>(m_desktop, m_random);
-    m_layout->setAttribute(Qt::WA_DontShowOnScreen);
-    m_layout->show();
+    m_desktop.desktop.show(*m_layout);
+    // Laid out once shown; it need not stay on the screen, where it could take the clicks.
+    m_layoutWindow = windowOf(*m_layout);
+    m_layoutWindow->hide();
 }
 
 void EndToEndTest::cleanup() {
@@ -133,15 +136,16 @@ void EndToEndTest::clickAt(QPoint at) const {
              QStringLiteral("1")});
 }
 
-void EndToEndTest::click(const QWidget *control) const {
-    const QPoint at = control->mapTo(m_layout.get(), control->rect().center());
+void EndToEndTest::click(const ui::Control *control) const {
+    const QWidget *view = viewOf(control);
+    const QPoint at = view->mapTo(m_layoutWindow, view->rect().center());
     clickAt(at);
 }
 
-void EndToEndTest::clickMenu(const QAction *entry) const {
-    const QMenuBar *bar = m_layout->menuBar();
+void EndToEndTest::clickMenu(const ui::MenuEntry *entry) const {
+    const QMenuBar *bar = mainWindowOf(*m_layout)->menuBar();
     const QPoint at =
-        bar->mapTo(m_layout.get(), bar->actionGeometry(const_cast<QAction *>(entry)).center());
+        bar->mapTo(m_layoutWindow, bar->actionGeometry(actionOf(*m_layout, entry)).center());
     clickAt(at);
 }
 
@@ -170,7 +174,7 @@ QList<QColor> EndToEndTest::slotColours() const {
         QGuiApplication::primaryScreen()->grabWindow(m_main.toULongLong()).toImage();
     QList<QColor> colours;
     for (const ui::Label *slot : m_layout->finishingSlots())
-        colours << shot.pixelColor(slot->mapTo(m_layout.get(), QPoint(3, 3)));
+        colours << shot.pixelColor(viewOf(slot)->mapTo(m_layoutWindow, QPoint(3, 3)));
     return colours;
 }
 
@@ -183,7 +187,7 @@ void EndToEndTest::raceAnswerTheBoxesNextRaceAndQuit() {
     QVERIFY2(!m_main.isEmpty(), qPrintable(QStringLiteral("no main window%1").arg(ended())));
     const QSize size = sizeOf(m_main);
     qInfo("main window %s, %dx%d", qPrintable(m_main), size.width(), size.height());
-    QCOMPARE(size, m_layout->size());
+    QCOMPARE(size, m_layoutWindow->size());
 
     // One point on horse 1, so the race ends in two boxes: all home, then won or lost.
     click(m_layout->Command1);
@@ -204,7 +208,7 @@ void EndToEndTest::raceAnswerTheBoxesNextRaceAndQuit() {
     // Six horses home, each slot in its horse's colour.
     QList<QColor> brackets;
     for (int k = 1; k <= 6; ++k)
-        brackets << m_layout->horse(k).bracket;
+        brackets << ui::qt::toQColor(m_layout->horse(k).bracket);
     QString order;
     QVERIFY2(waitUntil(
                  [&] {
@@ -224,7 +228,7 @@ void EndToEndTest::raceAnswerTheBoxesNextRaceAndQuit() {
     QVERIFY2(waitUntil(
                  [&] {
                      const QList<QColor> colours = slotColours();
-                     return colours.count(ui::slotGrey) == 6;
+                     return colours.count(ui::qt::toQColor(ui::slotGrey)) == 6;
                  },
                  stepTimeoutMs),
              "the board was not cleared for race 2");

@@ -101,6 +101,7 @@ public:
     LineView(ui::Line &line, QWidget *parent);
     ~LineView() override;
 
+    QColor color() const { return m_color; }
     void changed() override;
     void detach();
 
