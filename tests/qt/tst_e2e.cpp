@@ -10,7 +10,11 @@
 #include <QScreen>
 #include <QTest>
 
+#include <xcb/xcb.h>
+
 #include <algorithm>
+#include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <memory>
 
@@ -72,6 +76,7 @@ private:
     QList<QColor> slotColours() const;
     QString ended() const;
     static QSize sizeOf(const QString &window);
+    static QStringList windowStates(const QString &window);
 
     RecordingDesktop m_desktop;
     rules::Mt19937Source m_random{1};
@@ -161,6 +166,40 @@ QString EndToEndTest::ended() const {
     return QStringLiteral(": the program ended with code %1").arg(m_program.exitCode());
 }
 
+// The window's _NET_WM_STATE, read from the X server by atom name.
+QStringList EndToEndTest::windowStates(const QString &window) {
+    auto *x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+    xcb_connection_t *connection = x11 ? x11->connection() : nullptr;
+    if (!connection)
+        return {};
+    const char *name = "_NET_WM_STATE";
+    xcb_intern_atom_reply_t *atom = xcb_intern_atom_reply(
+        connection, xcb_intern_atom(connection, 1, std::strlen(name), name), nullptr);
+    if (!atom)
+        return {};
+    xcb_get_property_reply_t *property = xcb_get_property_reply(
+        connection,
+        xcb_get_property(connection, 0, window.toUInt(), atom->atom, XCB_ATOM_ATOM, 0, 64),
+        nullptr);
+    std::free(atom);
+    QStringList states;
+    if (property) {
+        const auto *atoms = static_cast<const xcb_atom_t *>(xcb_get_property_value(property));
+        const int count = xcb_get_property_value_length(property) / int(sizeof(xcb_atom_t));
+        for (int i = 0; i < count; ++i) {
+            xcb_get_atom_name_reply_t *reply = xcb_get_atom_name_reply(
+                connection, xcb_get_atom_name(connection, atoms[i]), nullptr);
+            if (reply) {
+                states << QString::fromLatin1(xcb_get_atom_name_name(reply),
+                                              xcb_get_atom_name_name_length(reply));
+                std::free(reply);
+            }
+        }
+        std::free(property);
+    }
+    return states;
+}
+
 QSize EndToEndTest::sizeOf(const QString &window) {
     const QStringList shell =
         xdotool({QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), window});
@@ -242,6 +281,10 @@ void EndToEndTest::raceAnswerTheBoxesNextRaceAndQuit() {
         const QSize shape = sizeOf(about);
         qInfo("version dialog %s, %dx%d, closed with %s", qPrintable(about), shape.width(),
               shape.height(), qPrintable(key));
+        // Taskbars leave it out.
+        QVERIFY2(windowStates(about).contains(QStringLiteral("_NET_WM_STATE_SKIP_TASKBAR")),
+                 qPrintable(windowStates(about).join(QLatin1Char(' '))));
+        QVERIFY(!windowStates(m_main).contains(QStringLiteral("_NET_WM_STATE_SKIP_TASKBAR")));
         press(about, key);
         QVERIFY2(waitUntilGone(about), qPrintable(key + QStringLiteral(" left the dialog open")));
     }
