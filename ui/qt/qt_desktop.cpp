@@ -65,16 +65,16 @@ void QtDesktop::endProgram() {
     m_services.endProgram();
 }
 
+// The window comes to the front and takes the focus, whether it is new or was there already.
 void QtDesktop::show(ui::Window &window) {
-    if (QWidget *shown = widgetOf(window)) {
-        shown->show();
-        shown->raise();
-        shown->activateWindow();
-        return;
+    QWidget *top = widgetOf(window);
+    if (!top) {
+        top = buildWindow(window, m_dispatcher);
+        window.opened();
     }
-    QWidget *top = buildWindow(window, m_dispatcher);
-    window.opened();
     top->show();
+    top->raise();
+    top->activateWindow();
 }
 
 // From one of the window's own handlers the window goes as its close box would take it, and
