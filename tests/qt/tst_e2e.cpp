@@ -281,6 +281,14 @@ void EndToEndTest::raceAnswerTheBoxesNextRaceAndQuit() {
         const QSize shape = sizeOf(about);
         qInfo("version dialog %s, %dx%d, closed with %s", qPrintable(about), shape.width(),
               shape.height(), qPrintable(key));
+        // It comes up with the focus, so its keys work at once.
+        QVERIFY2(waitUntil(
+                     [&] {
+                         return xdotool({QStringLiteral("getwindowfocus"), QStringLiteral("-f")})
+                                    .value(0) == about;
+                     },
+                     stepTimeoutMs),
+                 "the version dialog did not take the focus");
         // Taskbars leave it out.
         QVERIFY2(windowStates(about).contains(QStringLiteral("_NET_WM_STATE_SKIP_TASKBAR")),
                  qPrintable(windowStates(about).join(QLatin1Char(' '))));
