@@ -38,12 +38,17 @@ QImage imageOf(const ui::Picture &picture) {
             return image;
     }
     QImage image(picture->width, picture->height, QImage::Format_ARGB32);
+    bool opaque = true;
     for (int y = 0; y < picture->height; ++y) {
         auto *row = reinterpret_cast<QRgb *>(image.scanLine(y));
-        for (int x = 0; x < picture->width; ++x)
+        for (int x = 0; x < picture->width; ++x) {
             row[x] = picture->at(x, y);
+            opaque = opaque && qAlpha(row[x]) == 255;
+        }
     }
-    image = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    // A picture without transparency is copied to the screen rather than blended onto it.
+    image =
+        image.convertToFormat(opaque ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied);
     converted.emplace_back(picture, image);
     return image;
 }
@@ -195,7 +200,8 @@ PictureView::~PictureView() {
 // A runner's step only moves it; only a new picture is painted afresh.
 void PictureView::changed() {
     move(static_cast<int>(std::lround(m_box->left() / ui::twipsPerPixel)), y());
-    setVisible(m_box->isVisible());
+    if (isHidden() == m_box->isVisible())
+        setVisible(m_box->isVisible());
     if (m_box->picture() != m_shown) {
         m_shown = m_box->picture();
         m_image = imageOf(m_shown);

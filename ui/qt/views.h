@@ -2,6 +2,7 @@
 
 #include "controls.h"
 
+#include <QImage>
 #include <QPushButton>
 #include <QStringList>
 #include <QTimer>
