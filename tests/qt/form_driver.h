@@ -33,7 +33,7 @@ public:
 };
 
 // The Qt front end over recorded services.
-struct RecordingDesktop {
+struct QtRecordingDesktop {
     RecordingServices services;
     ui::qt::QtDesktop desktop{services};
     operator ui::Desktop &() { return desktop; }

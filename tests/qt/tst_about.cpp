@@ -114,7 +114,7 @@ private slots:
     void pictureControlsHaveAccessibleNames();
 
 private:
-    RecordingDesktop m_desktop;
+    QtRecordingDesktop m_desktop;
     rules::Mt19937Source m_random{20240601};
     std::unique_ptr<Form1> m_form;
     QWidget *openDialog();

@@ -73,7 +73,7 @@ private slots:
     void enterAndSpacePressOnlyAFocusedButton();
 
 private:
-    RecordingDesktop m_desktop;
+    QtRecordingDesktop m_desktop;
 };
 
 void BoardTest::initTestCase() {

@@ -78,7 +78,7 @@ private:
     static QSize sizeOf(const QString &window);
     static QStringList windowStates(const QString &window);
 
-    RecordingDesktop m_desktop;
+    QtRecordingDesktop m_desktop;
     rules::Mt19937Source m_random{1};
     // The same window built here, on the same screen, gives the real one's layout.
     std::unique_ptr<Form1> m_layout;

@@ -23,7 +23,7 @@ private slots:
     void versionDialogDrawsTheIconPixelForPixel();
 
 private:
-    RecordingDesktop m_desktop;
+    QtRecordingDesktop m_desktop;
 };
 
 namespace {

@@ -110,7 +110,7 @@ void InputTest::disabledButtonsIgnoreClicks_data() {
 
 void InputTest::disabledButtonsIgnoreClicks() {
     QFETCH(int, phase);
-    RecordingDesktop desktop;
+    QtRecordingDesktop desktop;
     rules::Mt19937Source random(3);
     Form1 form(desktop, random);
     desktop.desktop.show(form);
@@ -218,7 +218,7 @@ void InputTest::closingTheWindowEndsTheGame_data() {
 // must not go on behind the closed window.
 void InputTest::closingTheWindowEndsTheGame() {
     QFETCH(int, phase);
-    RecordingDesktop desktop;
+    QtRecordingDesktop desktop;
     rules::Mt19937Source random(5);
     Form1 form(desktop, random);
     desktop.desktop.show(form);
