@@ -34,24 +34,19 @@ void say(const std::string &line) {
     [[maybe_unused]] const auto written = ::write(STDOUT_FILENO, text.data(), text.size());
 }
 
-// The game's timers are ui::Timer objects, each driving one QTimer of its own; their intervals
-// tell them apart.
+// Each of the game's timers is a clock of the Qt front end named after it.
 enum class GameTimer { None, Gate, Running, Gallop };
 
 GameTimer gameTimer(const QObject *receiver, const QEvent *event) {
     const auto *timer = qobject_cast<const QTimer *>(receiver);
-    if (!timer || !timer->parent() ||
-        qstrcmp(timer->parent()->metaObject()->className(), "ui::Timer") != 0 ||
+    if (!timer || qstrcmp(timer->metaObject()->className(), "ui::qt::TimerView") != 0 ||
         static_cast<const QTimerEvent *>(event)->timerId() != timer->timerId())
         return GameTimer::None;
-    switch (timer->interval()) {
-    case 1500:
+    if (timer->objectName() == QLatin1String("Timer1"))
         return GameTimer::Gate;
-    case 200:
+    if (timer->objectName() == QLatin1String("Timer3"))
         return GameTimer::Gallop;
-    default:
-        return GameTimer::Running;
-    }
+    return GameTimer::Running;
 }
 
 class Probe : public QObject {

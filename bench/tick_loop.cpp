@@ -3,9 +3,9 @@
 // time they took and how many widgets they repainted; under callgrind, collect runningTick only.
 // --pause-us spaces the ticks as a race does, so caches and clocks cool down between them.
 
-#include "desktop.h"
 #include "fonts.h"
 #include "form1.h"
+#include "qt_desktop.h"
 #include "rules/random_source.h"
 
 #include <QApplication>
@@ -19,7 +19,7 @@
 
 namespace {
 
-class QuietDesktop final : public ui::Desktop {
+class QuietServices final : public ui::qt::DesktopServices {
 public:
     void message(QWidget *, const QString &) override {}
     void beep() override {}
@@ -42,9 +42,9 @@ long long cpuNs() {
     return ts.tv_sec * 1'000'000'000LL + ts.tv_nsec;
 }
 
-// One tick as the event loop would deliver it, then the repaint the tick asked for.
+// One tick as the clock delivers it to the game, then the repaint the tick asked for.
 Q_NEVER_INLINE void runningTick(Form1 &form) {
-    emit form.Timer2->tick();
+    form.Timer2->tick();
     QCoreApplication::sendPostedEvents();
 }
 
@@ -53,7 +53,7 @@ Q_NEVER_INLINE void runningTick(Form1 &form) {
 int main(int argc, char *argv[]) {
     qputenv("QT_QPA_PLATFORM", qEnvironmentVariable("QT_QPA_PLATFORM", "offscreen").toUtf8());
     QApplication app(argc, argv);
-    ui::installFontSubstitutes();
+    ui::qt::installFontSubstitutes();
 
     int races = 16;
     int pauseUs = 0;
@@ -64,7 +64,8 @@ int main(int argc, char *argv[]) {
             pauseUs = std::max(0, std::atoi(argv[i + 1]));
     }
 
-    QuietDesktop desktop;
+    QuietServices services;
+    ui::qt::QtDesktop desktop(services);
     rules::Mt19937Source random(1);
     PaintCounter counter;
     long ticks = 0;
@@ -72,12 +73,12 @@ int main(int argc, char *argv[]) {
     long paints = 0;
     for (int race = 0; race < races;) {
         Form1 form(desktop, random);
-        form.show();
+        desktop.show(form);
         QCoreApplication::processEvents();
         // Eight races make a game; then a fresh window.
         for (; race < races; ++race) {
             form.Command7->click();
-            emit form.Timer1->tick();
+            form.Timer1->tick();
             QCoreApplication::sendPostedEvents();
             counter.paints = 0;
             app.installEventFilter(&counter);
@@ -91,7 +92,7 @@ int main(int argc, char *argv[]) {
             }
             app.removeEventFilter(&counter);
             paints += counter.paints;
-            if (!form.Command8->isEnabled()) {
+            if (!form.Command8->enabled()) {
                 ++race;
                 break;
             }

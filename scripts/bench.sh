@@ -48,7 +48,7 @@ mkdir -m 700 "$scratch/runtime"
 
 DISPLAY=":$(cat "$scratch/display")" XDG_RUNTIME_DIR="$scratch/runtime" \
     build-bench/bench/potetoko_bench \
-    --game build-bench/app/potetoko \
+    --game build-bench/app/qt/potetoko \
     --baseline build-bench/bench/potetoko_baseline \
     --probe build-bench/bench/libpotetoko_probe.so \
     --ticks build-bench/bench/potetoko_ticks \

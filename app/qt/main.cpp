@@ -1,7 +1,7 @@
-#include "desktop.h"
 #include "fonts.h"
 #include "form1.h"
 #include "product.h"
+#include "qt_desktop.h"
 #include "rules/random_source.h"
 
 #include <QApplication>
@@ -12,11 +12,12 @@ int main(int argc, char *argv[]) {
     QApplication::setApplicationVersion(QString::fromLatin1(ui::versionText));
     // Wayland shells find the window's icon and name through its desktop file.
     QGuiApplication::setDesktopFileName(QString::fromLatin1(ui::desktopFileId));
-    ui::installFontSubstitutes();
+    ui::qt::installFontSubstitutes();
 
-    ui::SystemDesktop desktop;
+    ui::qt::SystemServices services;
+    ui::qt::QtDesktop desktop(services);
     rules::Mt19937Source random(rules::clockSeed());
     Form1 form(desktop, random);
-    form.show();
+    desktop.show(form);
     return QApplication::exec();
 }

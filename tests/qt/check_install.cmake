@@ -23,6 +23,12 @@ foreach(file IN ITEMS "${binary}" "${desktop}" "${metainfo}")
     endif()
 endforeach()
 
+# The program finds its libraries where the system keeps them, with no search path of its own.
+file(READ_ELF "${binary}" RUNPATH runpath RPATH rpath)
+if(runpath OR rpath)
+    message(FATAL_ERROR "${binary} carries a library search path: ${runpath}${rpath}")
+endif()
+
 # Each hicolor size holds a PNG of that size; width and height stand at bytes 16..23.
 foreach(size 32 48 64 128 256)
     set(icon "${PREFIX}/${DATADIR}/icons/hicolor/${size}x${size}/apps/${APP_ID}.png")

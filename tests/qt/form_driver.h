@@ -1,23 +1,77 @@
 #pragma once
 
-#include "controls.h"
 #include "form1_design.h"
 #include "frm_about.h"
+#include "qt_desktop.h"
+#include "views.h"
 
 #include <QApplication>
+#include <QMainWindow>
 #include <QMenuBar>
+#include <QPointer>
 #include <QTest>
 
+#include <functional>
+
+// The desktop's services with nothing shown: every message box is answered at once, and what
+// the game asked for is remembered. The windows themselves stay real.
+class RecordingServices final : public ui::qt::DesktopServices {
+public:
+    void message(QWidget *, const QString &text) override {
+        messages << text;
+        if (whileOpen)
+            whileOpen(text);
+    }
+    void beep() override { ++beeps; }
+    void endProgram() override { ++endRequests; }
+
+    QStringList messages;
+    int beeps = 0;
+    int endRequests = 0;
+    // Runs while a box is "open", as the nested loop of a real one would run other events.
+    std::function<void(const QString &)> whileOpen;
+};
+
+// The Qt front end over recorded services.
+struct QtRecordingDesktop {
+    RecordingServices services;
+    ui::qt::QtDesktop desktop{services};
+    operator ui::Desktop &() { return desktop; }
+};
+
+// The on-screen widget of a model control, or of a window, while it is shown.
+template<typename View = QWidget> View *viewOf(const ui::Control *control) {
+    return qobject_cast<View *>(ui::qt::QtDesktop::widgetOf(*control));
+}
+
+inline QWidget *windowOf(const ui::Window &window) {
+    return ui::qt::QtDesktop::widgetOf(window);
+}
+
+inline QMainWindow *mainWindowOf(const ui::Window &window) {
+    return qobject_cast<QMainWindow *>(windowOf(window));
+}
+
+// The clock that ticks a model timer.
+inline ui::qt::TimerView *clockOf(const ui::Timer *timer) {
+    return dynamic_cast<ui::qt::TimerView *>(timer->peer());
+}
+
 // Input as the player and the desktop deliver it: real mouse clicks, which a disabled button
-// ignores, and the ticks of running timers only.
+// ignores, and the ticks of running clocks only.
 inline void click(QWidget *button) {
     QTest::mouseClick(button, Qt::LeftButton);
 }
 
-inline bool tickIfEnabled(ui::Timer *timer) {
-    if (!timer->enabled())
+inline void click(const ui::CommandButton *button) {
+    click(viewOf(button));
+}
+
+inline bool tickIfEnabled(const ui::Timer *timer) {
+    ui::qt::TimerView *clock = clockOf(timer);
+    if (!clock || !clock->isActive())
         return false;
-    emit timer->tick();
+    QMetaObject::invokeMethod(clock, "timeout");
     return true;
 }
 
@@ -32,17 +86,30 @@ inline void clickInWindow(QWidget *target) {
     clickInWindow(target, target->rect().center());
 }
 
+inline void clickInWindow(const ui::CommandButton *button) {
+    clickInWindow(viewOf(button));
+}
+
+inline QAction *actionOf(const ui::Window &form, const ui::MenuEntry *entry) {
+    return mainWindowOf(form)->menuBar()->findChild<QAction *>(
+        QString::fromStdString(entry->name()));
+}
+
 // The menu entries are commands on the bar itself: a click on one runs its handler.
-inline void clickMenu(QMainWindow &form, QAction *entry) {
-    QMenuBar *bar = form.menuBar();
-    clickInWindow(bar, bar->actionGeometry(entry).center());
+inline void clickMenu(const ui::Window &form, const ui::MenuEntry *entry) {
+    QMenuBar *bar = mainWindowOf(form)->menuBar();
+    clickInWindow(bar, bar->actionGeometry(actionOf(form, entry)).center());
+}
+
+inline QString captionOf(const ui::Label *label) {
+    return ui::qt::toQString(label->caption());
 }
 
 // The six stake cells, separated by spaces.
 inline QString stakesOf(const ui::Form1Design &form) {
     QStringList cells;
     for (int k = 1; k <= 6; ++k)
-        cells << form.horse(k).stakeCell->caption();
+        cells << captionOf(form.horse(k).stakeCell);
     return cells.join(QLatin1Char(' '));
 }
 
@@ -50,22 +117,22 @@ inline QString stakesOf(const ui::Form1Design &form) {
 inline QString boardOf(const ui::Form1Design &form) {
     QString digits;
     for (const ui::Label *slot : form.finishingSlots())
-        digits += slot->caption().isEmpty() ? QStringLiteral("-") : slot->caption();
+        digits += slot->caption().empty() ? QStringLiteral("-") : captionOf(slot);
     return digits;
 }
 
-// Every version dialog that exists, shown or closed and not yet deleted.
-inline QList<ui::frmAbout *> aboutDialogs() {
-    QList<ui::frmAbout *> found;
+// Every on-screen version dialog that exists, shown or closed and not yet deleted.
+inline QWidgetList aboutDialogs() {
+    QWidgetList found;
     for (QWidget *window : QApplication::topLevelWidgets()) {
-        if (auto *dialog = qobject_cast<ui::frmAbout *>(window))
-            found << dialog;
+        if (window->objectName() == QLatin1String("frmAbout"))
+            found << window;
     }
     return found;
 }
 
-inline ui::frmAbout *shownAbout() {
-    for (ui::frmAbout *dialog : aboutDialogs()) {
+inline QWidget *shownAbout() {
+    for (QWidget *dialog : aboutDialogs()) {
         if (dialog->isVisible())
             return dialog;
     }

@@ -1,13 +1,13 @@
-#include "desktop.h"
 #include "fonts.h"
 #include "form1.h"
 #include "form_driver.h"
 #include "frm_about.h"
 #include "module1.h"
-#include "recording_desktop.h"
+#include "qt_desktop.h"
 #include "rules/random_source.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QFontMetrics>
 #include <QMenuBar>
 #include <QPointer>
@@ -21,14 +21,14 @@ namespace {
 enum class Closing { OkClicked, Enter, EnterOnIcon, Escape, EscapeOnIcon, CloseBox };
 
 // Keys go where the desktop sends them: to the widget that has the focus.
-void press(ui::frmAbout *dialog, Qt::Key key) {
+void press(QWidget *dialog, Qt::Key key) {
     QTest::keyClick(dialog->focusWidget(), key);
 }
 
-void closeDialog(ui::frmAbout *dialog, Closing closing) {
+void closeDialog(QWidget *dialog, Closing closing) {
     switch (closing) {
     case Closing::OkClicked:
-        click(dialog->cmdOK);
+        click(dialog->findChild<QWidget *>(QStringLiteral("cmdOK")));
         break;
     case Closing::Enter:
         press(dialog, Qt::Key_Return);
@@ -75,6 +75,13 @@ QColor buttonFace() {
     return QApplication::palette().color(QPalette::Button);
 }
 
+float leftSum(const Form1 &form) {
+    float sum = 0.0f;
+    for (int k = 1; k <= 6; ++k)
+        sum += form.horse(k).runner->left();
+    return sum;
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(Closing)
@@ -107,22 +114,22 @@ private slots:
     void pictureControlsHaveAccessibleNames();
 
 private:
-    RecordingDesktop m_desktop;
+    QtRecordingDesktop m_desktop;
     rules::Mt19937Source m_random{20240601};
     std::unique_ptr<Form1> m_form;
-    ui::frmAbout *openDialog();
+    QWidget *openDialog();
 };
 
 void AboutTest::initTestCase() {
-    ui::installFontSubstitutes();
+    ui::qt::installFontSubstitutes();
 }
 
 void AboutTest::init() {
-    m_desktop.messages.clear();
-    m_desktop.endRequests = 0;
+    m_desktop.services.messages.clear();
+    m_desktop.services.endRequests = 0;
     m_form = std::make_unique<Form1>(m_desktop, m_random);
-    m_form->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+    m_desktop.desktop.show(*m_form);
+    QVERIFY(QTest::qWaitForWindowExposed(windowOf(*m_form)));
 }
 
 void AboutTest::cleanup() {
@@ -131,10 +138,12 @@ void AboutTest::cleanup() {
     QVERIFY(aboutDialogs().isEmpty());
 }
 
-ui::frmAbout *AboutTest::openDialog() {
+QWidget *AboutTest::openDialog() {
     clickMenu(*m_form, m_form->Mnuversion);
-    ui::frmAbout *dialog = shownAbout();
-    if (dialog && !QTest::qWaitForWindowActive(dialog))
+    QWidget *dialog = shownAbout();
+    if (!dialog || !m_form->about() || windowOf(*m_form->about()) != dialog)
+        return nullptr;
+    if (!QTest::qWaitForWindowActive(dialog))
         return nullptr;
     return dialog;
 }
@@ -144,15 +153,16 @@ void AboutTest::textsAreExact_data() {
     QTest::addColumn<QByteArray>("expected");
     // Written with escapes so that the half-width katakana cannot pass for full-width ones.
     const QByteArray halfWidthVersion = "\uFF8A\uFF9E\uFF70\uFF7C\uFF9E\uFF6E\uFF9D";
-    ui::frmAbout dialog;
-    QTest::newRow("caption") << dialog.windowTitle()
+    ui::frmAbout dialog(m_desktop);
+    m_desktop.desktop.show(dialog);
+    QTest::newRow("caption") << windowOf(dialog)->windowTitle()
                              << QByteArray("ぽてとこの" + halfWidthVersion + "情報");
-    QTest::newRow("title line") << dialog.lblTitle->caption() << QByteArray("ぽてとこ");
-    QTest::newRow("version line") << dialog.lblVersion->caption()
+    QTest::newRow("title line") << captionOf(dialog.lblTitle) << QByteArray("ぽてとこ");
+    QTest::newRow("version line") << captionOf(dialog.lblVersion)
                                   << QByteArray(halfWidthVersion + " 1.0.2");
-    QTest::newRow("button") << dialog.cmdOK->text() << QByteArray("OK");
+    QTest::newRow("button") << viewOf<QPushButton>(dialog.cmdOK)->text() << QByteArray("OK");
     QTest::newRow("closing words")
-        << dialog.lblDescription->caption().right(12) << QByteArray("がんばって予想してねっ。");
+        << captionOf(dialog.lblDescription).right(12) << QByteArray("がんばって予想してねっ。");
 }
 
 void AboutTest::textsAreExact() {
@@ -162,11 +172,12 @@ void AboutTest::textsAreExact() {
 }
 
 void AboutTest::descriptionWrapsInsideItsBox() {
-    ui::frmAbout dialog;
-    const ui::Label *description = dialog.lblDescription;
+    ui::frmAbout dialog(m_desktop);
+    m_desktop.desktop.show(dialog);
+    const auto *description = viewOf<ui::qt::LabelView>(dialog.lblDescription);
     const QStringList lines = description->lines();
     QVERIFY2(lines.size() > 1, "a contact notice and the closing words take more than a line");
-    QCOMPARE(lines.join(QString()), description->caption());
+    QCOMPARE(lines.join(QString()), captionOf(dialog.lblDescription));
     const QFontMetrics metrics(description->font());
     for (const QString &line : lines)
         QVERIFY2(metrics.horizontalAdvance(line) <= description->width(), qPrintable(line));
@@ -174,11 +185,12 @@ void AboutTest::descriptionWrapsInsideItsBox() {
 }
 
 void AboutTest::dialogIsAFixedOwnerlessToolWindow() {
-    ui::frmAbout *dialog = openDialog();
+    QWidget *dialog = openDialog();
     QVERIFY(dialog);
+    QVERIFY(qobject_cast<QDialog *>(dialog));
     QVERIFY(!dialog->parentWidget());
     QVERIFY(!dialog->windowHandle()->transientParent());
-    QVERIFY(!dialog->isModal());
+    QVERIFY(!qobject_cast<QDialog *>(dialog)->isModal());
     QCOMPARE(dialog->windowModality(), Qt::NonModal);
     // A tool window is what keeps it off the taskbar.
     QCOMPARE(dialog->windowType(), Qt::Tool);
@@ -210,37 +222,43 @@ void AboutTest::controlsStandWhereDesigned() {
     QFETCH(QString, control);
     QFETCH(QRect, place);
     QFETCH(int, em);
-    ui::frmAbout dialog;
-    const QHash<QString, QWidget *> controls{
+    ui::frmAbout dialog(m_desktop);
+    m_desktop.desktop.show(dialog);
+    const QHash<QString, const ui::Control *> controls{
         {QStringLiteral("picIcon"), dialog.picIcon},
         {QStringLiteral("lblTitle"), dialog.lblTitle},
         {QStringLiteral("lblVersion"), dialog.lblVersion},
         {QStringLiteral("lblDescription"), dialog.lblDescription},
         {QStringLiteral("cmdOK"), dialog.cmdOK}};
-    QWidget *widget = controls.value(control);
+    const ui::Control *model = controls.value(control);
+    QVERIFY(model);
+    QWidget *widget = viewOf(model);
     QVERIFY(widget);
+    QCOMPARE(widget->objectName(), control);
     QCOMPARE(widget->geometry(), place);
     if (em > 0) {
         QCOMPARE(widget->font().pixelSize(), em);
-        QCOMPARE(widget->font().family(), ui::designFont(ui::FontSize::Default).family());
+        QCOMPARE(widget->font().family(), ui::qt::designFont(ui::FontSize::Default).family());
     }
-    if (auto *label = qobject_cast<ui::Label *>(widget)) {
+    if (model->kind() == ui::Control::Kind::Label) {
+        const auto *label = static_cast<const ui::Label *>(model);
         QVERIFY(label->isOpaque());
         QVERIFY(!label->isBordered());
         QCOMPARE(label->alignment(), ui::Align::Left);
-        QCOMPARE(label->backColor(), buttonFace());
-        QCOMPARE(label->foreColor(), QColor(Qt::black));
+        QCOMPARE(ui::qt::toQColor(label->backColor()), buttonFace());
+        QCOMPARE(ui::qt::toQColor(label->foreColor()), QColor(Qt::black));
     }
 }
 
 void AboutTest::iconShowsButtonFaceThroughItsTransparentPixels() {
-    ui::frmAbout dialog;
+    ui::frmAbout dialog(m_desktop);
+    m_desktop.desktop.show(dialog);
     const QImage icon = QImage(QStringLiteral(":/assets/icon_32.png"));
     QCOMPARE(icon.size(), QSize(32, 32));
     QVERIFY(dialog.picIcon->isBordered());
-    QCOMPARE(dialog.picIcon->picture()->size(), QSize(32, 32));
+    QCOMPARE(ui::qt::imageOf(dialog.picIcon->picture()).size(), QSize(32, 32));
 
-    const QImage shown = dialog.picIcon->grab().toImage();
+    const QImage shown = viewOf(dialog.picIcon)->grab().toImage();
     QCOMPARE(shown.size(), QSize(36, 36));
     int transparent = 0;
     int opaque = 0;
@@ -258,33 +276,35 @@ void AboutTest::iconShowsButtonFaceThroughItsTransparentPixels() {
 }
 
 void AboutTest::okHasTheFocusThenTheIcon() {
-    ui::frmAbout *dialog = openDialog();
+    QWidget *dialog = openDialog();
     QVERIFY(dialog);
-    QCOMPARE(QApplication::focusWidget(), dialog->cmdOK);
-    QVERIFY(dialog->cmdOK->isDefault());
+    const ui::frmAbout *about = m_form->about();
+    QCOMPARE(QApplication::focusWidget(), viewOf(about->cmdOK));
+    QVERIFY(viewOf<QPushButton>(about->cmdOK)->isDefault());
     press(dialog, Qt::Key_Tab);
-    QCOMPARE(QApplication::focusWidget(), dialog->picIcon);
+    QCOMPARE(QApplication::focusWidget(), viewOf(about->picIcon));
     press(dialog, Qt::Key_Tab);
-    QCOMPARE(QApplication::focusWidget(), dialog->cmdOK);
+    QCOMPARE(QApplication::focusWidget(), viewOf(about->cmdOK));
 }
 
 void AboutTest::menuKeepsOneDialog() {
-    QPointer<ui::frmAbout> first = openDialog();
+    QPointer<QWidget> first = openDialog();
     QVERIFY(first);
-    m_form->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(m_form.get()));
+    windowOf(*m_form)->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(windowOf(*m_form)));
 
     clickMenu(*m_form, m_form->Mnuversion);
     QCOMPARE(aboutDialogs().size(), 1);
     QCOMPARE(aboutDialogs().first(), first.data());
     QVERIFY(QTest::qWaitForWindowActive(first));
 
-    click(first->cmdOK);
+    click(m_form->about()->cmdOK);
+    QVERIFY(!m_form->about());
     QTRY_VERIFY(first.isNull());
-    QPointer<ui::frmAbout> second = openDialog();
+    QPointer<QWidget> second = openDialog();
     QVERIFY(second);
     QCOMPARE(aboutDialogs().size(), 1);
-    QCOMPARE(second->lblVersion->caption(), QStringLiteral("ﾊﾞｰｼﾞｮﾝ 1.0.2"));
+    QCOMPARE(captionOf(m_form->about()->lblVersion), QStringLiteral("ﾊﾞｰｼﾞｮﾝ 1.0.2"));
 }
 
 void AboutTest::dialogClosesAndIsDestroyed_data() {
@@ -293,31 +313,27 @@ void AboutTest::dialogClosesAndIsDestroyed_data() {
 
 void AboutTest::dialogClosesAndIsDestroyed() {
     QFETCH(Closing, closing);
-    QPointer<ui::frmAbout> dialog = openDialog();
+    QPointer<QWidget> dialog = openDialog();
     QVERIFY(dialog);
     closeDialog(dialog, closing);
     QVERIFY(!shownAbout());
+    QVERIFY(!m_form->about());
     QTRY_VERIFY(dialog.isNull());
-    QVERIFY(m_form->isVisible());
+    QVERIFY(windowOf(*m_form)->isVisible());
 }
 
 void AboutTest::mainWindowStaysUsableWithTheDialogOpen() {
     QVERIFY(openDialog());
     clickInWindow(m_form->Command1);
-    QCOMPARE(m_form->Label34->caption(), QStringLiteral("1"));
+    QCOMPARE(captionOf(m_form->Label34), QStringLiteral("1"));
     clickInWindow(m_form->Command7);
     QVERIFY(tickIfEnabled(m_form->Timer1));
-    QVERIFY(m_form->Timer2->enabled());
+    QVERIFY(clockOf(m_form->Timer2)->isActive());
 
-    const float before = m_form->Picture13->left() + m_form->Picture14->left() +
-                         m_form->Picture15->left() + m_form->Picture16->left() +
-                         m_form->Picture17->left() + m_form->Picture18->left();
+    const float before = leftSum(*m_form);
     for (int tick = 0; tick < 20; ++tick)
         QVERIFY(tickIfEnabled(m_form->Timer2));
-    const float after = m_form->Picture13->left() + m_form->Picture14->left() +
-                        m_form->Picture15->left() + m_form->Picture16->left() +
-                        m_form->Picture17->left() + m_form->Picture18->left();
-    QVERIFY(after > before);
+    QVERIFY(leftSum(*m_form) > before);
     QVERIFY(shownAbout());
 }
 
@@ -330,16 +346,17 @@ void AboutTest::programOutlivesTheMainWindowUntilTheDialogCloses_data() {
 void AboutTest::programOutlivesTheMainWindowUntilTheDialogCloses() {
     QFETCH(Closing, closing);
     bool dialogOutlivedTheMainWindow = false;
+    QPointer<QWidget> main = windowOf(*m_form);
     QTimer::singleShot(0, this, [&] {
-        ui::frmAbout *dialog = openDialog();
+        QWidget *dialog = openDialog();
         if (!dialog) {
             QCoreApplication::exit(2);
             return;
         }
-        m_form->windowHandle()->close();
+        main->windowHandle()->close();
         QTimer::singleShot(100, this, [&] {
-            ui::frmAbout *stillOpen = shownAbout();
-            if (!stillOpen || m_form->isVisible()) {
+            QWidget *stillOpen = shownAbout();
+            if (!stillOpen || (main && main->isVisible()) || m_form->isOpen()) {
                 QCoreApplication::exit(3);
                 return;
             }
@@ -374,20 +391,21 @@ void AboutTest::quitOnlyAsksToEnd() {
     if (withDialog)
         QVERIFY(openDialog());
     clickMenu(*m_form, m_form->Mnuquit);
-    QCOMPARE(m_desktop.endRequests, 1);
-    QVERIFY(m_desktop.messages.isEmpty());
+    QCOMPARE(m_desktop.services.endRequests, 1);
+    QVERIFY(m_desktop.services.messages.isEmpty());
     QCOMPARE(Module1::Points, 29.0);
-    QCOMPARE(m_form->Label36->caption(), QStringLiteral("1"));
+    QCOMPARE(captionOf(m_form->Label36), QStringLiteral("1"));
 }
 
 // With the real desktop, quitting mid-race with the dialog open returns from the event loop
 // with status 0 before the race can finish, so no result box is shown and nothing is paid.
 void AboutTest::quitDuringARaceEndsTheProgramAtOnce() {
-    ui::SystemDesktop desktop;
+    ui::qt::SystemServices services;
+    ui::qt::QtDesktop desktop(services);
     auto form = std::make_unique<Form1>(desktop, m_random);
-    form->show();
-    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
-    QPointer<ui::frmAbout> dialog;
+    desktop.show(*form);
+    QVERIFY(QTest::qWaitForWindowExposed(windowOf(*form)));
+    QPointer<QWidget> dialog;
     bool raceWasRunning = false;
     QTimer::singleShot(0, this, [&] {
         click(form->Command2);
@@ -396,16 +414,16 @@ void AboutTest::quitDuringARaceEndsTheProgramAtOnce() {
         clickMenu(*form, form->Mnuversion);
         dialog = shownAbout();
         QTimer::singleShot(50, this, [&] {
-            raceWasRunning = form->Timer2->enabled() && form->Picture14->left() > 480.0f;
+            raceWasRunning = clockOf(form->Timer2)->isActive() && form->Picture14->left() > 480.0f;
             clickMenu(*form, form->Mnuquit);
         });
     });
     QCOMPARE(runEventLoop(), 0);
     QVERIFY(raceWasRunning);
     QVERIFY(dialog);
-    QVERIFY(form->Label59->caption().isEmpty());
+    QVERIFY(form->Label59->caption().empty());
     QCOMPARE(Module1::Points, 29.0);
-    QCOMPARE(form->Label41->caption(), QStringLiteral("29"));
+    QCOMPARE(captionOf(form->Label41), QStringLiteral("29"));
 
     // Ending the program takes the dialog with the main window.
     form.reset();
@@ -413,10 +431,11 @@ void AboutTest::quitDuringARaceEndsTheProgramAtOnce() {
 }
 
 void AboutTest::pictureControlsHaveAccessibleNames() {
-    ui::frmAbout dialog;
-    QStringList names{dialog.picIcon->accessibleName()};
+    ui::frmAbout dialog(m_desktop);
+    m_desktop.desktop.show(dialog);
+    QStringList names{viewOf(dialog.picIcon)->accessibleName()};
     for (int k = 1; k <= 6; ++k) {
-        const QString name = m_form->horse(k).runner->accessibleName();
+        const QString name = viewOf(m_form->horse(k).runner)->accessibleName();
         QVERIFY2(name.contains(QString::number(k)), qPrintable(name));
         names << name;
     }

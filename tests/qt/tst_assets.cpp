@@ -1,3 +1,6 @@
+#include "picture.h"
+#include "views.h"
+
 #include <QFile>
 #include <QImage>
 #include <QList>
@@ -305,6 +308,21 @@ private slots:
                 expected.setPixel(x, y, source.pixel(x * 32 / size, y * 32 / size));
         }
         QCOMPARE(normalisedArgb(image), expected);
+    }
+
+    // The window shows the pictures as the game decodes them from the bytes built into it: pixel
+    // for pixel what Qt reads from the same files.
+    void builtInPicturesMatchTheFiles_data() { addHorseRows(); }
+    void builtInPicturesMatchTheFiles() {
+        QFETCH(int, horse);
+        QFETCH(QChar, which);
+        const ui::Picture picture =
+            ui::framePicture(horse, which == u'a' ? ui::Frame::A : ui::Frame::B);
+        QCOMPARE(normalisedArgb(ui::qt::imageOf(picture)), normalisedArgb(frame(horse, which)));
+    }
+    void builtInIconMatchesTheFile() {
+        QCOMPARE(normalisedArgb(ui::qt::imageOf(ui::iconPicture())),
+                 normalisedArgb(QImage(QStringLiteral(":/assets/icon_32.png"))));
     }
 };
 

@@ -1,8 +1,8 @@
 #include "fonts.h"
 #include "form1.h"
 #include "form1_design.h"
+#include "form_driver.h"
 #include "module1.h"
-#include "recording_desktop.h"
 #include "rules/random_source.h"
 
 #include <QApplication>
@@ -46,7 +46,7 @@ QColor expectedColor(const QString &name) {
 QStringList columnOfMarks(const ui::Form1Design &form, int tipster) {
     QStringList marks;
     for (int k = 1; k <= 6; ++k)
-        marks << form.horse(k).markCells[tipster]->caption();
+        marks << captionOf(form.horse(k).markCells[tipster]);
     return marks;
 }
 
@@ -73,35 +73,40 @@ private slots:
     void enterAndSpacePressOnlyAFocusedButton();
 
 private:
-    RecordingDesktop m_desktop;
+    QtRecordingDesktop m_desktop;
 };
 
 void BoardTest::initTestCase() {
-    ui::installFontSubstitutes();
+    ui::qt::installFontSubstitutes();
 }
 
 void BoardTest::windowFrame() {
     DesignOnly form(m_desktop);
-    form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&form));
-    QCOMPARE(form.windowTitle(), QStringLiteral("ぽてとこ"));
-    QCOMPARE(form.centralWidget()->size(), QSize(541, 564));
-    QCOMPARE(form.centralWidget()->y(), form.menuBar()->height());
-    QCOMPARE(form.minimumSize(), form.maximumSize());
-    QVERIFY(form.windowFlags() & Qt::WindowMinimizeButtonHint);
-    QVERIFY(!(form.windowFlags() & Qt::WindowMaximizeButtonHint));
-    QVERIFY(!form.windowIcon().isNull());
-    QCOMPARE(form.centralWidget()->palette().color(QPalette::Window),
+    m_desktop.desktop.show(form);
+    QMainWindow *window = mainWindowOf(form);
+    QVERIFY(window);
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    QCOMPARE(window->objectName(), QStringLiteral("Form1"));
+    QCOMPARE(window->windowTitle(), QStringLiteral("ぽてとこ"));
+    QCOMPARE(window->centralWidget()->size(), QSize(541, 564));
+    QCOMPARE(window->centralWidget()->y(), window->menuBar()->height());
+    QCOMPARE(window->minimumSize(), window->maximumSize());
+    QVERIFY(window->windowFlags() & Qt::WindowMinimizeButtonHint);
+    QVERIFY(!(window->windowFlags() & Qt::WindowMaximizeButtonHint));
+    QVERIFY(!window->windowIcon().isNull());
+    QCOMPARE(window->centralWidget()->palette().color(QPalette::Window),
              paletteColor(QPalette::HighlightedText));
-    QVERIFY(form.centralWidget()->autoFillBackground());
+    QVERIFY(window->centralWidget()->autoFillBackground());
 
-    QVERIFY(!form.menuBar()->isNativeMenuBar());
-    const QList<QAction *> entries = form.menuBar()->actions();
+    QVERIFY(!window->menuBar()->isNativeMenuBar());
+    const QList<QAction *> entries = window->menuBar()->actions();
     QCOMPARE(entries.size(), 2);
-    QCOMPARE(entries[0], form.Mnuversion);
-    QCOMPARE(entries[1], form.Mnuquit);
-    QCOMPARE(form.Mnuversion->text(), QStringLiteral("ばあじょん情報"));
-    QCOMPARE(form.Mnuquit->text(), QStringLiteral("しゅーりょー"));
+    QCOMPARE(entries[0], actionOf(form, form.Mnuversion));
+    QCOMPARE(entries[1], actionOf(form, form.Mnuquit));
+    QCOMPARE(entries[0]->objectName(), QStringLiteral("Mnuversion"));
+    QCOMPARE(entries[1]->objectName(), QStringLiteral("Mnuquit"));
+    QCOMPARE(entries[0]->text(), QStringLiteral("ばあじょん情報"));
+    QCOMPARE(entries[1]->text(), QStringLiteral("しゅーりょー"));
     for (QAction *entry : entries) {
         QVERIFY(!entry->menu());
         QVERIFY(entry->shortcut().isEmpty());
@@ -111,13 +116,15 @@ void BoardTest::windowFrame() {
 
 void BoardTest::controlCounts() {
     DesignOnly form(m_desktop);
-    QCOMPARE(form.findChildren<ui::Label *>().size(), 63);
-    QCOMPARE(form.findChildren<ui::CommandButton *>().size(), 9);
-    QCOMPARE(form.findChildren<ui::PictureBox *>().size(), 18);
-    QCOMPARE(form.findChildren<ui::Line *>().size(), 6);
-    QCOMPARE(form.findChildren<ui::Timer *>().size(), 3);
+    m_desktop.desktop.show(form);
+    QWidget *window = windowOf(form);
+    QCOMPARE(window->findChildren<ui::qt::LabelView *>().size(), 63);
+    QCOMPARE(window->findChildren<ui::qt::ButtonView *>().size(), 9);
+    QCOMPARE(window->findChildren<ui::qt::PictureView *>().size(), 18);
+    QCOMPARE(window->findChildren<ui::qt::LineView *>().size(), 6);
+    QCOMPARE(window->findChildren<ui::qt::TimerView *>().size(), 3);
     for (int n = 1; n <= 63; ++n)
-        QVERIFY2(form.findChild<ui::Label *>(QStringLiteral("Label%1").arg(n)),
+        QVERIFY2(window->findChild<ui::qt::LabelView *>(QStringLiteral("Label%1").arg(n)),
                  qPrintable(QString::number(n)));
 }
 
@@ -219,18 +226,28 @@ void BoardTest::labelsInDesignState() {
     QFETCH(bool, opaque);
 
     DesignOnly form(m_desktop);
-    const auto *label = form.findChild<ui::Label *>(QString::fromLatin1(QTest::currentDataTag()));
-    QVERIFY(label);
-    QCOMPARE(label->geometry(), place);
-    QCOMPARE(label->caption(), caption);
-    QCOMPARE(label->font().pixelSize(), em);
-    QCOMPARE(label->font().family(), QStringLiteral("ＭＳ Ｐゴシック"));
-    QCOMPARE(label->backColor(), expectedColor(back));
-    QCOMPARE(label->foreColor(), expectedColor(fore));
+    m_desktop.desktop.show(form);
+    const auto *view = windowOf(form)->findChild<ui::qt::LabelView *>(
+        QString::fromLatin1(QTest::currentDataTag()));
+    QVERIFY(view);
+    const ui::Control *control = nullptr;
+    for (const ui::Control *candidate : form.controls()) {
+        if (QString::fromStdString(candidate->name()) == view->objectName())
+            control = candidate;
+    }
+    QVERIFY(control && control->kind() == ui::Control::Kind::Label);
+    const auto *label = static_cast<const ui::Label *>(control);
+    QCOMPARE(viewOf(label), view);
+    QCOMPARE(view->geometry(), place);
+    QCOMPARE(captionOf(label), caption);
+    QCOMPARE(view->font().pixelSize(), em);
+    QCOMPARE(view->font().family(), QStringLiteral("ＭＳ Ｐゴシック"));
+    QCOMPARE(ui::qt::toQColor(label->backColor()), expectedColor(back));
+    QCOMPARE(ui::qt::toQColor(label->foreColor()), expectedColor(fore));
     QCOMPARE(int(label->alignment()), align);
     QCOMPARE(label->isBordered(), bordered);
     QCOMPARE(label->isOpaque(), opaque);
-    QVERIFY(!label->isHidden());
+    QVERIFY(!view->isHidden());
 }
 
 void BoardTest::buttonsInDesignState_data() {
@@ -253,8 +270,9 @@ void BoardTest::buttonsInDesignState() {
     QFETCH(bool, enabled);
 
     DesignOnly form(m_desktop);
-    const auto *button =
-        form.findChild<ui::CommandButton *>(QString::fromLatin1(QTest::currentDataTag()));
+    m_desktop.desktop.show(form);
+    const auto *button = windowOf(form)->findChild<ui::qt::ButtonView *>(
+        QString::fromLatin1(QTest::currentDataTag()));
     QVERIFY(button);
     QCOMPARE(button->geometry(), place);
     QCOMPARE(button->text(), caption);
@@ -267,53 +285,67 @@ void BoardTest::buttonsInDesignState() {
 
 void BoardTest::picturesLinesAndTimers() {
     DesignOnly form(m_desktop);
+    m_desktop.desktop.show(form);
     for (int k = 1; k <= 6; ++k) {
         const ui::Form1Design::Horse &horse = form.horse(k);
-        QCOMPARE(horse.runner->geometry(), QRect(32, 192 + 56 * (k - 1), 58, 41));
+        QCOMPARE(viewOf(horse.runner)->geometry(), QRect(32, 192 + 56 * (k - 1), 58, 41));
         QCOMPARE(horse.runner->left(), 480.0f);
-        QVERIFY(!horse.runner->isHidden());
-        QVERIFY(horse.frameA->isHidden());
-        QVERIFY(horse.frameB->isHidden());
-        QCOMPARE(horse.frameA->objectName(), QStringLiteral("Picture%1").arg(2 * k - 1));
-        QCOMPARE(horse.frameB->objectName(), QStringLiteral("Picture%1").arg(2 * k));
-        QCOMPARE(horse.runner->objectName(), QStringLiteral("Picture%1").arg(12 + k));
+        QVERIFY(!viewOf(horse.runner)->isHidden());
+        QVERIFY(viewOf(horse.frameA)->isHidden());
+        QVERIFY(viewOf(horse.frameB)->isHidden());
+        QCOMPARE(viewOf(horse.frameA)->objectName(), QStringLiteral("Picture%1").arg(2 * k - 1));
+        QCOMPARE(viewOf(horse.frameB)->objectName(), QStringLiteral("Picture%1").arg(2 * k));
+        QCOMPARE(viewOf(horse.runner)->objectName(), QStringLiteral("Picture%1").arg(12 + k));
     }
 
-    QCOMPARE(form.Line1->geometry(), QRect(96, 184, 1, 344));
-    QCOMPARE(form.Line1->color(), paletteColor(QPalette::WindowText));
+    QCOMPARE(viewOf(form.Line1)->geometry(), QRect(96, 184, 1, 344));
+    QCOMPARE(viewOf<ui::qt::LineView>(form.Line1)->color(), paletteColor(QPalette::WindowText));
     ui::Line *const doors[] = {form.Line2, form.Line3, form.Line4, form.Line5, form.Line6};
     for (int i = 0; i < 5; ++i) {
-        QCOMPARE(doors[i]->geometry(), QRect(96, 240 + 56 * i, 48, 1));
-        QCOMPARE(doors[i]->color(), QColor(0, 128, 0));
+        QCOMPARE(viewOf(doors[i])->geometry(), QRect(96, 240 + 56 * i, 48, 1));
+        QCOMPARE(viewOf<ui::qt::LineView>(doors[i])->color(), QColor(0, 128, 0));
     }
 
     QCOMPARE(form.Timer1->interval(), 1500);
     QCOMPARE(form.Timer2->interval(), 1);
     QCOMPARE(form.Timer3->interval(), 200);
-    for (ui::Timer *timer : {form.Timer1, form.Timer2, form.Timer3})
+    // The running step asks for 1 ms and gets the desktop's shortest period.
+    QCOMPARE(clockOf(form.Timer1)->interval(), 1500);
+    QCOMPARE(clockOf(form.Timer2)->interval(), 10);
+    QCOMPARE(clockOf(form.Timer3)->interval(), 200);
+    for (ui::Timer *timer : {form.Timer1, form.Timer2, form.Timer3}) {
         QVERIFY(!timer->enabled());
+        QVERIFY(!clockOf(timer)->isActive());
+        QCOMPARE(clockOf(timer)->timerType(), Qt::PreciseTimer);
+        QCOMPARE(clockOf(timer)->objectName(), QString::fromStdString(timer->name()));
+    }
 }
 
 void BoardTest::wrappedColumnsShowSixLines() {
     DesignOnly form(m_desktop);
-    QCOMPARE(form.Label2->lines(), QStringList({"1", "2", "3", "4", "5", "6"}));
-    QCOMPARE(form.Label27->lines(), QStringList(6, QStringLiteral("ばい")));
+    m_desktop.desktop.show(form);
+    QCOMPARE(viewOf<ui::qt::LabelView>(form.Label2)->lines(),
+             QStringList({"1", "2", "3", "4", "5", "6"}));
+    QCOMPARE(viewOf<ui::qt::LabelView>(form.Label27)->lines(),
+             QStringList(6, QStringLiteral("ばい")));
     // A word too wide for its box stays whole.
-    QCOMPARE(form.Label42->lines(), QStringList{QStringLiteral("point")});
+    QCOMPARE(viewOf<ui::qt::LabelView>(form.Label42)->lines(),
+             QStringList{QStringLiteral("point")});
 }
 
 void BoardTest::stackingPutsRunnersAndButtonsOnTop() {
     DesignOnly form(m_desktop);
-    QWidget *client = form.centralWidget();
-    QCOMPARE(client->childAt(form.Picture13->geometry().center()), form.Picture13);
-    QCOMPARE(client->childAt(form.Picture18->geometry().center()), form.Picture18);
-    QCOMPARE(client->childAt(QPoint(96, 300)), form.Line1);
-    QCOMPARE(client->childAt(QPoint(120, 240)), form.Line2);
-    QCOMPARE(client->childAt(QPoint(300, 400)), form.Label1);
-    QCOMPARE(client->childAt(form.Command7->geometry().center()), form.Command7);
+    m_desktop.desktop.show(form);
+    QWidget *client = mainWindowOf(form)->centralWidget();
+    QCOMPARE(client->childAt(viewOf(form.Picture13)->geometry().center()), viewOf(form.Picture13));
+    QCOMPARE(client->childAt(viewOf(form.Picture18)->geometry().center()), viewOf(form.Picture18));
+    QCOMPARE(client->childAt(QPoint(96, 300)), viewOf(form.Line1));
+    QCOMPARE(client->childAt(QPoint(120, 240)), viewOf(form.Line2));
+    QCOMPARE(client->childAt(QPoint(300, 400)), viewOf(form.Label1));
+    QCOMPARE(client->childAt(viewOf(form.Command7)->geometry().center()), viewOf(form.Command7));
     // The stake buttons overlap their neighbours by one pixel.
-    QVERIFY(client->childAt(QPoint(248, 20)) == form.Command1 ||
-            client->childAt(QPoint(248, 20)) == form.Command2);
+    QVERIFY(client->childAt(QPoint(248, 20)) == viewOf(form.Command1) ||
+            client->childAt(QPoint(248, 20)) == viewOf(form.Command2));
 }
 
 void BoardTest::runnersStartWithAPictureOfTheirOwn() {
@@ -322,9 +354,11 @@ void BoardTest::runnersStartWithAPictureOfTheirOwn() {
         const ui::Form1Design::Horse &horse = form.horse(k);
         QVERIFY(horse.runner->picture());
         QVERIFY(horse.runner->picture() != horse.frameA->picture());
-        QVERIFY(!horse.frameA->picture()->isNull());
-        QCOMPARE(horse.runner->picture()->toImage(), horse.frameA->picture()->toImage());
-        QVERIFY(horse.frameA->picture()->toImage() != horse.frameB->picture()->toImage());
+        QVERIFY(!ui::qt::imageOf(horse.frameA->picture()).isNull());
+        QCOMPARE(ui::qt::imageOf(horse.runner->picture()),
+                 ui::qt::imageOf(horse.frameA->picture()));
+        QVERIFY(ui::qt::imageOf(horse.frameA->picture()) !=
+                ui::qt::imageOf(horse.frameB->picture()));
     }
 }
 
@@ -332,7 +366,7 @@ void BoardTest::startUpShowsBalanceAndAForecast() {
     rules::Mt19937Source random(7);
     Form1 form(m_desktop, random);
     QCOMPARE(Module1::Points, 30.0);
-    QCOMPARE(form.Label41->caption(), QStringLiteral("30"));
+    QCOMPARE(captionOf(form.Label41), QStringLiteral("30"));
     for (int t = 0; t < 4; ++t) {
         const QStringList marks = columnOfMarks(form, t);
         QCOMPARE(marks.count(QStringLiteral("◎")), 1);
@@ -343,18 +377,18 @@ void BoardTest::startUpShowsBalanceAndAForecast() {
     for (int k = 1; k <= 6; ++k) {
         int expected = 10;
         for (const ui::Label *cell : form.horse(k).markCells)
-            expected -= cell->caption() == QStringLiteral("◎")   ? 2
-                        : cell->caption() == QStringLiteral("○") ? 1
+            expected -= captionOf(cell) == QStringLiteral("◎")   ? 2
+                        : captionOf(cell) == QStringLiteral("○") ? 1
                                                                  : 0;
-        QCOMPARE(form.horse(k).oddsCell->caption(), QString::number(expected));
-        QCOMPARE(form.horse(k).stakeCell->caption(), QStringLiteral("0"));
+        QCOMPARE(captionOf(form.horse(k).oddsCell), QString::number(expected));
+        QCOMPARE(captionOf(form.horse(k).stakeCell), QStringLiteral("0"));
         sum += expected;
     }
     QCOMPARE(sum, 48);
-    QCOMPARE(form.Label44->caption(), QStringLiteral("1"));
+    QCOMPARE(captionOf(form.Label44), QStringLiteral("1"));
     for (const ui::Label *slot : form.finishingSlots())
-        QVERIFY(slot->caption().isEmpty());
-    QVERIFY(m_desktop.messages.isEmpty());
+        QVERIFY(slot->caption().empty());
+    QVERIFY(m_desktop.services.messages.isEmpty());
 }
 
 void BoardTest::differentSeedsGiveDifferentForecasts() {
@@ -371,38 +405,40 @@ void BoardTest::differentSeedsGiveDifferentForecasts() {
 
 void BoardTest::focusOrderSkipsDisabledButtons() {
     DesignOnly form(m_desktop);
-    form.show();
-    QApplication::setActiveWindow(&form);
-    QVERIFY(QTest::qWaitForWindowActive(&form));
-    QCOMPARE(QApplication::focusWidget(), form.Picture13);
+    m_desktop.desktop.show(form);
+    QWidget *window = windowOf(form);
+    QApplication::setActiveWindow(window);
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    QCOMPARE(QApplication::focusWidget(), viewOf(form.Picture13));
 
-    const QList<QWidget *> expected{form.Picture14, form.Picture15, form.Picture16, form.Picture17,
-                                    form.Picture18, form.Command1,  form.Command2,  form.Command3,
-                                    form.Command4,  form.Command5,  form.Command6,  form.Command7,
-                                    form.Picture13};
-    for (QWidget *next : expected) {
+    const QList<const ui::Control *> expected{
+        form.Picture14, form.Picture15, form.Picture16, form.Picture17, form.Picture18,
+        form.Command1,  form.Command2,  form.Command3,  form.Command4,  form.Command5,
+        form.Command6,  form.Command7,  form.Picture13};
+    for (const ui::Control *next : expected) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        QCOMPARE(QApplication::focusWidget(), next);
+        QCOMPARE(QApplication::focusWidget(), viewOf(next));
     }
 }
 
 void BoardTest::enterAndSpacePressOnlyAFocusedButton() {
     rules::Mt19937Source random(3);
     Form1 form(m_desktop, random);
-    form.show();
-    QApplication::setActiveWindow(&form);
-    QVERIFY(QTest::qWaitForWindowActive(&form));
+    m_desktop.desktop.show(form);
+    QWidget *window = windowOf(form);
+    QApplication::setActiveWindow(window);
+    QVERIFY(QTest::qWaitForWindowActive(window));
 
-    QTest::keyClick(form.Picture13, Qt::Key_Return);
-    QTest::keyClick(form.Picture13, Qt::Key_Space);
-    QCOMPARE(form.Label41->caption(), QStringLiteral("30"));
+    QTest::keyClick(viewOf(form.Picture13), Qt::Key_Return);
+    QTest::keyClick(viewOf(form.Picture13), Qt::Key_Space);
+    QCOMPARE(captionOf(form.Label41), QStringLiteral("30"));
 
-    form.Command3->setFocus();
-    QTest::keyClick(form.Command3, Qt::Key_Return);
-    QTest::keyClick(form.Command3, Qt::Key_Enter);
-    QTest::keyClick(form.Command3, Qt::Key_Space);
-    QCOMPARE(form.Label36->caption(), QStringLiteral("3"));
-    QCOMPARE(form.Label41->caption(), QStringLiteral("27"));
+    viewOf(form.Command3)->setFocus();
+    QTest::keyClick(viewOf(form.Command3), Qt::Key_Return);
+    QTest::keyClick(viewOf(form.Command3), Qt::Key_Enter);
+    QTest::keyClick(viewOf(form.Command3), Qt::Key_Space);
+    QCOMPARE(captionOf(form.Label36), QStringLiteral("3"));
+    QCOMPARE(captionOf(form.Label41), QStringLiteral("27"));
 }
 
 QTEST_MAIN(BoardTest)

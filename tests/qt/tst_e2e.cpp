@@ -1,6 +1,6 @@
 #include "fonts.h"
 #include "form1.h"
-#include "recording_desktop.h"
+#include "form_driver.h"
 #include "rules/random_source.h"
 
 #include <QElapsedTimer>
@@ -10,7 +10,11 @@
 #include <QScreen>
 #include <QTest>
 
+#include <xcb/xcb.h>
+
 #include <algorithm>
+#include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <memory>
 
@@ -66,27 +70,31 @@ private:
     QString waitForWindow(const QString &name, int timeoutMs) const;
     bool waitUntilGone(const QString &window) const;
     void clickAt(QPoint at) const;
-    void click(const QWidget *control) const;
-    void clickMenu(const QAction *entry) const;
+    void click(const ui::Control *control) const;
+    void clickMenu(const ui::MenuEntry *entry) const;
     void press(const QString &window, const QString &key) const;
     QList<QColor> slotColours() const;
     QString ended() const;
     static QSize sizeOf(const QString &window);
+    static QStringList windowStates(const QString &window);
 
-    RecordingDesktop m_desktop;
+    QtRecordingDesktop m_desktop;
     rules::Mt19937Source m_random{1};
     // The same window built here, on the same screen, gives the real one's layout.
     std::unique_ptr<Form1> m_layout;
+    QWidget *m_layoutWindow = nullptr;
     QProcess m_program;
     QString m_main;
 };
 
 void EndToEndTest::initTestCase() {
     QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
-    ui::installFontSubstitutes();
+    ui::qt::installFontSubstitutes();
     m_layout = std::make_unique<Form1>(m_desktop, m_random);
-    m_layout->setAttribute(Qt::WA_DontShowOnScreen);
-    m_layout->show();
+    m_desktop.desktop.show(*m_layout);
+    // Laid out once shown; it need not stay on the screen, where it could take the clicks.
+    m_layoutWindow = windowOf(*m_layout);
+    m_layoutWindow->hide();
 }
 
 void EndToEndTest::cleanup() {
@@ -133,15 +141,16 @@ void EndToEndTest::clickAt(QPoint at) const {
              QStringLiteral("1")});
 }
 
-void EndToEndTest::click(const QWidget *control) const {
-    const QPoint at = control->mapTo(m_layout.get(), control->rect().center());
+void EndToEndTest::click(const ui::Control *control) const {
+    const QWidget *view = viewOf(control);
+    const QPoint at = view->mapTo(m_layoutWindow, view->rect().center());
     clickAt(at);
 }
 
-void EndToEndTest::clickMenu(const QAction *entry) const {
-    const QMenuBar *bar = m_layout->menuBar();
+void EndToEndTest::clickMenu(const ui::MenuEntry *entry) const {
+    const QMenuBar *bar = mainWindowOf(*m_layout)->menuBar();
     const QPoint at =
-        bar->mapTo(m_layout.get(), bar->actionGeometry(const_cast<QAction *>(entry)).center());
+        bar->mapTo(m_layoutWindow, bar->actionGeometry(actionOf(*m_layout, entry)).center());
     clickAt(at);
 }
 
@@ -157,6 +166,40 @@ QString EndToEndTest::ended() const {
     return QStringLiteral(": the program ended with code %1").arg(m_program.exitCode());
 }
 
+// The window's _NET_WM_STATE, read from the X server by atom name.
+QStringList EndToEndTest::windowStates(const QString &window) {
+    auto *x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+    xcb_connection_t *connection = x11 ? x11->connection() : nullptr;
+    if (!connection)
+        return {};
+    const char *name = "_NET_WM_STATE";
+    xcb_intern_atom_reply_t *atom = xcb_intern_atom_reply(
+        connection, xcb_intern_atom(connection, 1, std::strlen(name), name), nullptr);
+    if (!atom)
+        return {};
+    xcb_get_property_reply_t *property = xcb_get_property_reply(
+        connection,
+        xcb_get_property(connection, 0, window.toUInt(), atom->atom, XCB_ATOM_ATOM, 0, 64),
+        nullptr);
+    std::free(atom);
+    QStringList states;
+    if (property) {
+        const auto *atoms = static_cast<const xcb_atom_t *>(xcb_get_property_value(property));
+        const int count = xcb_get_property_value_length(property) / int(sizeof(xcb_atom_t));
+        for (int i = 0; i < count; ++i) {
+            xcb_get_atom_name_reply_t *reply = xcb_get_atom_name_reply(
+                connection, xcb_get_atom_name(connection, atoms[i]), nullptr);
+            if (reply) {
+                states << QString::fromLatin1(xcb_get_atom_name_name(reply),
+                                              xcb_get_atom_name_name_length(reply));
+                std::free(reply);
+            }
+        }
+        std::free(property);
+    }
+    return states;
+}
+
 QSize EndToEndTest::sizeOf(const QString &window) {
     const QStringList shell =
         xdotool({QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), window});
@@ -170,7 +213,7 @@ QList<QColor> EndToEndTest::slotColours() const {
         QGuiApplication::primaryScreen()->grabWindow(m_main.toULongLong()).toImage();
     QList<QColor> colours;
     for (const ui::Label *slot : m_layout->finishingSlots())
-        colours << shot.pixelColor(slot->mapTo(m_layout.get(), QPoint(3, 3)));
+        colours << shot.pixelColor(viewOf(slot)->mapTo(m_layoutWindow, QPoint(3, 3)));
     return colours;
 }
 
@@ -183,7 +226,7 @@ void EndToEndTest::raceAnswerTheBoxesNextRaceAndQuit() {
     QVERIFY2(!m_main.isEmpty(), qPrintable(QStringLiteral("no main window%1").arg(ended())));
     const QSize size = sizeOf(m_main);
     qInfo("main window %s, %dx%d", qPrintable(m_main), size.width(), size.height());
-    QCOMPARE(size, m_layout->size());
+    QCOMPARE(size, m_layoutWindow->size());
 
     // One point on horse 1, so the race ends in two boxes: all home, then won or lost.
     click(m_layout->Command1);
@@ -204,7 +247,7 @@ void EndToEndTest::raceAnswerTheBoxesNextRaceAndQuit() {
     // Six horses home, each slot in its horse's colour.
     QList<QColor> brackets;
     for (int k = 1; k <= 6; ++k)
-        brackets << m_layout->horse(k).bracket;
+        brackets << ui::qt::toQColor(m_layout->horse(k).bracket);
     QString order;
     QVERIFY2(waitUntil(
                  [&] {
@@ -224,7 +267,7 @@ void EndToEndTest::raceAnswerTheBoxesNextRaceAndQuit() {
     QVERIFY2(waitUntil(
                  [&] {
                      const QList<QColor> colours = slotColours();
-                     return colours.count(ui::slotGrey) == 6;
+                     return colours.count(ui::qt::toQColor(ui::slotGrey)) == 6;
                  },
                  stepTimeoutMs),
              "the board was not cleared for race 2");
@@ -238,6 +281,18 @@ void EndToEndTest::raceAnswerTheBoxesNextRaceAndQuit() {
         const QSize shape = sizeOf(about);
         qInfo("version dialog %s, %dx%d, closed with %s", qPrintable(about), shape.width(),
               shape.height(), qPrintable(key));
+        // It comes up with the focus, so its keys work at once.
+        QVERIFY2(waitUntil(
+                     [&] {
+                         return xdotool({QStringLiteral("getwindowfocus"), QStringLiteral("-f")})
+                                    .value(0) == about;
+                     },
+                     stepTimeoutMs),
+                 "the version dialog did not take the focus");
+        // Taskbars leave it out.
+        QVERIFY2(windowStates(about).contains(QStringLiteral("_NET_WM_STATE_SKIP_TASKBAR")),
+                 qPrintable(windowStates(about).join(QLatin1Char(' '))));
+        QVERIFY(!windowStates(m_main).contains(QStringLiteral("_NET_WM_STATE_SKIP_TASKBAR")));
         press(about, key);
         QVERIFY2(waitUntilGone(about), qPrintable(key + QStringLiteral(" left the dialog open")));
     }

@@ -2,7 +2,6 @@
 #include "form1.h"
 #include "form_driver.h"
 #include "frm_about.h"
-#include "recording_desktop.h"
 #include "rules/random_source.h"
 
 #include <QSet>
@@ -24,13 +23,17 @@ private slots:
     void versionDialogDrawsTheIconPixelForPixel();
 
 private:
-    RecordingDesktop m_desktop;
+    QtRecordingDesktop m_desktop;
 };
 
 namespace {
 
+QImage rgb(const QImage &image) {
+    return image.convertToFormat(QImage::Format_RGB32);
+}
+
 QImage rgb(const QPixmap &pixmap) {
-    return pixmap.toImage().convertToFormat(QImage::Format_RGB32);
+    return rgb(pixmap.toImage());
 }
 
 bool wholeNumber(qreal scale) {
@@ -61,13 +64,14 @@ QString name(QRgb colour) {
 
 void HiDpiTest::initTestCase() {
     QVERIFY2(qApp->devicePixelRatio() > 1.0, "run with QT_SCALE_FACTOR above 1");
-    ui::installFontSubstitutes();
+    ui::qt::installFontSubstitutes();
 }
 
 void HiDpiTest::windowKeepsItsProportions() {
     rules::Mt19937Source random(1);
-    Form1 form(m_desktop, random);
-    form.show();
+    Form1 model(m_desktop, random);
+    m_desktop.desktop.show(model);
+    QMainWindow &form = *mainWindowOf(model);
     QVERIFY(QTest::qWaitForWindowExposed(&form));
 
     const qreal scale = form.devicePixelRatio();
@@ -92,27 +96,29 @@ void HiDpiTest::runnersShowOnlyTheirFramesColours() {
     QFETCH(bool, gallopedToB);
 
     rules::Mt19937Source random(7);
-    Form1 form(m_desktop, random);
-    form.show();
+    Form1 model(m_desktop, random);
+    m_desktop.desktop.show(model);
+    QWidget &form = *windowOf(model);
     QVERIFY(QTest::qWaitForWindowExposed(&form));
-    const Form1::Horse &h = form.horse(horse);
+    const Form1::Horse &h = model.horse(horse);
     if (gallopedToB) {
-        click(form.Command7);
-        QVERIFY(tickIfEnabled(form.Timer1));
-        QVERIFY(tickIfEnabled(form.Timer3));
-        QVERIFY(tickIfEnabled(form.Timer3));
+        click(model.Command7);
+        QVERIFY(tickIfEnabled(model.Timer1));
+        QVERIFY(tickIfEnabled(model.Timer3));
+        QVERIFY(tickIfEnabled(model.Timer3));
         QCOMPARE(h.runner->picture(), h.frameB->picture());
     }
+    QWidget *runner = viewOf(h.runner);
 
-    const QImage art = rgb(*h.runner->picture());
+    const QImage art = rgb(ui::qt::imageOf(h.runner->picture()));
     const QSet<QRgb> artColours = colours(art);
     // The frame has an outline against its turf ground, so there is an edge to look at.
     QVERIFY(artColours.contains(qRgb(0, 0, 0)));
-    QVERIFY(artColours.contains(ui::turfGreen.rgb()));
+    QVERIFY(artColours.contains(ui::qt::toQColor(ui::turfGreen).rgb()));
 
     const qreal scale = form.devicePixelRatio();
     const QImage shot = rgb(form.grab());
-    const QRectF logical(h.runner->mapTo(&form, QPoint(0, 0)), QSizeF(h.runner->size()));
+    const QRectF logical(runner->mapTo(&form, QPoint(0, 0)), QSizeF(runner->size()));
     const QRectF device(logical.topLeft() * scale, logical.size() * scale);
     // Device pixels wholly inside the runner; at a fractional scale its edges cut pixels in two.
     const QRect inside(
@@ -135,7 +141,7 @@ void HiDpiTest::runnersShowOnlyTheirFramesColours() {
     // The first place in the art where the outline meets the turf, left to right: on screen,
     // from the middle of the outline pixel to the middle of the turf pixel, the colour changes
     // once, from outline straight to turf.
-    const QRgb outline = qRgb(0, 0, 0), turf = ui::turfGreen.rgb();
+    const QRgb outline = qRgb(0, 0, 0), turf = ui::qt::toQColor(ui::turfGreen).rgb();
     for (int y = 0; y < art.height(); ++y) {
         for (int x = 0; x + 1 < art.width(); ++x) {
             if (art.pixel(x, y) != outline || art.pixel(x + 1, y) != turf)
@@ -159,7 +165,9 @@ void HiDpiTest::runnersShowOnlyTheirFramesColours() {
 // would be blown up smoothly on a high-density screen.
 void HiDpiTest::windowIconOffersThePixelArtAtEveryScale() {
     rules::Mt19937Source random(1);
-    Form1 form(m_desktop, random);
+    Form1 model(m_desktop, random);
+    m_desktop.desktop.show(model);
+    QWidget &form = *windowOf(model);
     const QImage art =
         QImage(QStringLiteral(":/assets/icon_32.png")).convertToFormat(QImage::Format_ARGB32);
     QCOMPARE(art.size(), QSize(32, 32));
@@ -182,16 +190,18 @@ void HiDpiTest::windowIconOffersThePixelArtAtEveryScale() {
 // Nearest-neighbour puts the icon's own colour on the device pixel under the middle of each of
 // its pixels, at any scale; smoothing would mix in the neighbours.
 void HiDpiTest::versionDialogDrawsTheIconPixelForPixel() {
-    ui::frmAbout about;
-    about.show();
+    ui::frmAbout model(m_desktop);
+    m_desktop.desktop.show(model);
+    QWidget &about = *windowOf(model);
+    QWidget *picIcon = viewOf(model.picIcon);
     QVERIFY(QTest::qWaitForWindowExposed(&about));
     const QImage art =
         QImage(QStringLiteral(":/assets/icon_32.png")).convertToFormat(QImage::Format_ARGB32);
     const qreal scale = about.devicePixelRatio();
     const QImage shot = about.grab().toImage().convertToFormat(QImage::Format_ARGB32);
     // The picture fills the box inside its two-pixel sunken edge.
-    QCOMPARE(about.picIcon->size() - QSize(4, 4), art.size());
-    const QPointF origin = QPointF(about.picIcon->mapTo(&about, QPoint(2, 2))) * scale;
+    QCOMPARE(picIcon->size() - QSize(4, 4), art.size());
+    const QPointF origin = QPointF(picIcon->mapTo(&about, QPoint(2, 2))) * scale;
 
     int opaque = 0;
     for (int y = 0; y < art.height(); ++y) {

@@ -1,12 +1,11 @@
-#include "desktop.h"
 #include "fonts.h"
 #include "form1.h"
 #include "form_driver.h"
 #include "frm_about.h"
 #include "module1.h"
-#include "phase.h"
-#include "recording_desktop.h"
+#include "qt_desktop.h"
 #include "rules/random_source.h"
+#include "screen_phase.h"
 
 #include <QApplication>
 #include <QMenuBar>
@@ -18,7 +17,7 @@
 namespace {
 
 // Real message boxes with their nested loops; only the end of the program is recorded.
-class RealBoxDesktop final : public ui::Desktop {
+class RealBoxServices final : public ui::qt::DesktopServices {
 public:
     void message(QWidget *owner, const QString &text) override { m_system.message(owner, text); }
     void beep() override { ++beeps; }
@@ -28,17 +27,32 @@ public:
     int endRequests = 0;
 
 private:
-    ui::SystemDesktop m_system;
+    ui::qt::SystemServices m_system;
 };
+
+QString colourName(ui::Rgb colour) {
+    return ui::qt::toQColor(colour).name();
+}
 
 // Everything a handler could change but the runners' pictures, which the gallop may swap.
 QString snapshot(const Form1 &form) {
-    QStringList parts{enabledFlags(form), QString::number(Module1::Points, 'f', 0)};
-    for (const ui::Label *label : form.findChildren<ui::Label *>())
-        parts << label->objectName() + QLatin1Char('=') + label->caption() +
-                     label->backColor().name() + label->foreColor().name();
-    for (const ui::Line *line : form.findChildren<ui::Line *>())
-        parts << line->objectName() + line->color().name();
+    QStringList parts{QString::number(Module1::Points, 'f', 0)};
+    for (const ui::Control *control : form.controls()) {
+        const QString name = QString::fromStdString(control->name());
+        if (control->kind() == ui::Control::Kind::Label) {
+            const auto *label = static_cast<const ui::Label *>(control);
+            parts << name + QLatin1Char('=') + captionOf(label) + colourName(label->backColor()) +
+                         colourName(label->foreColor());
+        } else if (control->kind() == ui::Control::Kind::Line) {
+            parts << name + colourName(static_cast<const ui::Line *>(control)->color());
+        } else if (control->kind() == ui::Control::Kind::CommandButton) {
+            parts << name + (static_cast<const ui::CommandButton *>(control)->enabled()
+                                 ? QLatin1Char('1')
+                                 : QLatin1Char('0'));
+        }
+    }
+    for (const ui::Timer *timer : form.timers())
+        parts << QString::fromStdString(timer->name()) + QString::number(timer->enabled());
     for (int k = 1; k <= 6; ++k)
         parts << QString::number(form.horse(k).runner->left());
     return parts.join(QLatin1Char(' '));
@@ -64,7 +78,7 @@ void driveTo(Form1 &form, Phase phase) {
     }
 }
 
-QList<QPushButton *> buttons(const Form1 &form) {
+QList<ui::CommandButton *> buttons(const Form1 &form) {
     return {form.Command1, form.Command2, form.Command3, form.Command4, form.Command5,
             form.Command6, form.Command7, form.Command8, form.Command9};
 }
@@ -84,7 +98,7 @@ private slots:
 };
 
 void InputTest::initTestCase() {
-    ui::installFontSubstitutes();
+    ui::qt::installFontSubstitutes();
 }
 
 void InputTest::disabledButtonsIgnoreClicks_data() {
@@ -96,37 +110,41 @@ void InputTest::disabledButtonsIgnoreClicks_data() {
 
 void InputTest::disabledButtonsIgnoreClicks() {
     QFETCH(int, phase);
-    RecordingDesktop desktop;
+    QtRecordingDesktop desktop;
     rules::Mt19937Source random(3);
     Form1 form(desktop, random);
-    form.show();
+    desktop.desktop.show(form);
     driveTo(form, static_cast<Phase>(phase));
     QCOMPARE(phaseOf(form), static_cast<Phase>(phase));
 
     const QString before = snapshot(form);
-    const qsizetype messages = desktop.messages.size();
+    const qsizetype messages = desktop.services.messages.size();
     int clicked = 0;
-    for (QPushButton *button : buttons(form)) {
-        if (button->isEnabled())
+    for (ui::CommandButton *button : buttons(form)) {
+        // What the screen shows and what the game holds agree.
+        QCOMPARE(viewOf(button)->isEnabled(), button->enabled());
+        if (button->enabled())
             continue;
         click(button);
         ++clicked;
         QCOMPARE(snapshot(form), before);
     }
     QVERIFY(clicked > 0);
-    QCOMPARE(desktop.messages.size(), messages);
-    QCOMPARE(desktop.beeps, 0);
-    QCOMPARE(desktop.endRequests, 0);
+    QCOMPARE(desktop.services.messages.size(), messages);
+    QCOMPARE(desktop.services.beeps, 0);
+    QCOMPARE(desktop.services.endRequests, 0);
 }
 
 // While a result box is open, clicks on every button and on both menu entries reach nothing,
 // and the race stands still. The same clicks reach their handlers once the boxes are gone.
 void InputTest::aMessageBoxHoldsOffTheMainWindow() {
-    RealBoxDesktop desktop;
+    RealBoxServices services;
+    ui::qt::QtDesktop desktop(services);
     rules::Mt19937Source random(4);
     Form1 form(desktop, random);
-    form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    desktop.show(form);
+    QWidget *window = windowOf(form);
+    QVERIFY(QTest::qWaitForWindowExposed(window));
     click(form.Command1);
     click(form.Command7);
     QVERIFY(tickIfEnabled(form.Timer1));
@@ -135,18 +153,21 @@ void InputTest::aMessageBoxHoldsOffTheMainWindow() {
     QStringList changes;
     QTimer watcher;
     watcher.setInterval(20);
-    QObject::connect(&watcher, &QTimer::timeout, &form, [&] {
+    QObject::connect(&watcher, &QTimer::timeout, window, [&] {
         QMessageBox *box = nullptr;
-        for (QWidget *window : QApplication::topLevelWidgets()) {
-            if (auto *found = qobject_cast<QMessageBox *>(window); found && found->isVisible())
+        for (QWidget *top : QApplication::topLevelWidgets()) {
+            if (auto *found = qobject_cast<QMessageBox *>(top); found && found->isVisible())
                 box = found;
         }
         if (!box || box->property("answered").toBool())
             return;
         box->setProperty("answered", true);
         boxes << box->text();
+        QVERIFY(box->icon() == QMessageBox::NoIcon);
+        QVERIFY(box->button(QMessageBox::Ok)->icon().isNull());
+        QCOMPARE(box->parentWidget(), window);
         const QString before = snapshot(form);
-        for (QPushButton *button : buttons(form))
+        for (ui::CommandButton *button : buttons(form))
             clickInWindow(button);
         clickMenu(form, form.Mnuversion);
         clickMenu(form, form.Mnuquit);
@@ -166,27 +187,25 @@ void InputTest::aMessageBoxHoldsOffTheMainWindow() {
     QCOMPARE(boxes.size(), 2);
     QCOMPARE(boxes.front(), QStringLiteral("はい　全馬ごーるいたしました"));
     QCOMPARE(changes, QStringList());
-    QCOMPARE(desktop.endRequests, 0);
+    QCOMPARE(services.endRequests, 0);
     QWidgetList shown;
-    for (QWidget *window : QApplication::topLevelWidgets()) {
-        if (window->isVisible())
-            shown << window;
+    for (QWidget *top : QApplication::topLevelWidgets()) {
+        if (top->isVisible())
+            shown << top;
     }
-    QCOMPARE(shown, QWidgetList{&form});
+    QCOMPARE(shown, QWidgetList{window});
     QCOMPARE(phaseOf(form), Phase::Finished);
 
     clickMenu(form, form.Mnuversion);
-    QPointer<ui::frmAbout> about;
-    for (QWidget *window : QApplication::topLevelWidgets()) {
-        if (auto *dialog = qobject_cast<ui::frmAbout *>(window); dialog && dialog->isVisible())
-            about = dialog;
-    }
+    QPointer<QWidget> about = shownAbout();
     QVERIFY(about);
-    delete about.data();
+    QVERIFY(form.about());
+    click(form.about()->cmdOK);
+    QVERIFY(!form.about());
     clickInWindow(form.Command8);
-    QCOMPARE(form.Label44->caption(), QStringLiteral("2"));
+    QCOMPARE(captionOf(form.Label44), QStringLiteral("2"));
     clickMenu(form, form.Mnuquit);
-    QCOMPARE(desktop.endRequests, 1);
+    QCOMPARE(services.endRequests, 1);
 }
 
 void InputTest::closingTheWindowEndsTheGame_data() {
@@ -199,22 +218,31 @@ void InputTest::closingTheWindowEndsTheGame_data() {
 // must not go on behind the closed window.
 void InputTest::closingTheWindowEndsTheGame() {
     QFETCH(int, phase);
-    RecordingDesktop desktop;
+    QtRecordingDesktop desktop;
     rules::Mt19937Source random(5);
     Form1 form(desktop, random);
-    form.show();
+    desktop.desktop.show(form);
     driveTo(form, static_cast<Phase>(phase));
-    const qsizetype messages = desktop.messages.size();
+    const qsizetype messages = desktop.services.messages.size();
+    QPointer<QWidget> window = windowOf(form);
+    const QList<ui::qt::TimerView *> clocks = window->findChildren<ui::qt::TimerView *>();
+    QCOMPARE(clocks.size(), 3);
 
-    QVERIFY(form.close());
-    QVERIFY(!form.isVisible());
-    QCOMPARE(enabledFlags(form).right(3), QStringLiteral("000"));
+    QVERIFY(window->close());
+    QVERIFY(!window || !window->isVisible());
+    QVERIFY(!form.isOpen());
+    QVERIFY(!windowOf(form));
+    for (const ui::Timer *timer : form.timers())
+        QVERIFY(!timer->enabled());
+    for (const ui::qt::TimerView *clock : clocks)
+        QVERIFY(!clock->isActive());
     const QString closed = snapshot(form);
     // Long enough for the gate to open and a race to be run, were any timer left on.
     QTest::qWait(1700);
+    QVERIFY(window.isNull());
     QCOMPARE(snapshot(form), closed);
-    QCOMPARE(desktop.messages.size(), messages);
-    QCOMPARE(desktop.endRequests, 0);
+    QCOMPARE(desktop.services.messages.size(), messages);
+    QCOMPARE(desktop.services.endRequests, 0);
 }
 
 QTEST_MAIN(InputTest)

@@ -2,21 +2,21 @@
 
 #include <QStringList>
 
-namespace ui {
+namespace ui::qt {
 
 namespace {
 
 const QString designFamily = QStringLiteral("ＭＳ Ｐゴシック");
 
-int emPixels(FontSize size) {
+int emPixels(ui::FontSize size) {
     switch (size) {
-    case FontSize::Pt12:
+    case ui::FontSize::Pt12:
         return 16;
-    case FontSize::Pt1425:
+    case ui::FontSize::Pt1425:
         return 19;
-    case FontSize::Pt1575:
+    case ui::FontSize::Pt1575:
         return 21;
-    case FontSize::Default:
+    case ui::FontSize::Default:
         break;
     }
     // The small user-interface size: 9 pt.
@@ -25,7 +25,7 @@ int emPixels(FontSize size) {
 
 } // namespace
 
-QFont designFont(FontSize size) {
+QFont designFont(ui::FontSize size) {
     QFont font(designFamily);
     font.setPixelSize(emPixels(size));
     font.setWeight(QFont::Normal);
@@ -38,4 +38,4 @@ void installFontSubstitutes() {
     QFont::insertSubstitutions(designFamily, faces);
 }
 
-} // namespace ui
+} // namespace ui::qt

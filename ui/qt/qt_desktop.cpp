@@ -1,0 +1,103 @@
+#include "qt_desktop.h"
+
+#include "identity.h"
+#include "window_views.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMessageBox>
+#include <QPointer>
+#include <QTimer>
+
+namespace ui::qt {
+
+void SystemServices::message(QWidget *owner, const QString &text) {
+    QPointer<QMessageBox> box = new QMessageBox(
+        QMessageBox::NoIcon, toQString(ui::applicationTitle), text, QMessageBox::Ok, owner);
+    // Some styles put a pictogram on dialog buttons; the box shows words only.
+    box->button(QMessageBox::Ok)->setIcon(QIcon());
+    box->exec();
+    // The owner, and the box with it, may be gone once the nested loop returns.
+    delete box.data();
+}
+
+void SystemServices::beep() {
+    QApplication::beep();
+}
+
+void SystemServices::endProgram() {
+    QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+}
+
+QtDesktop::QtDesktop(DesktopServices &services)
+    : m_services(services) {}
+
+QtDesktop::~QtDesktop() = default;
+
+ui::Rgb QtDesktop::systemColor(ui::SystemColor color) const {
+    QPalette::ColorRole role = QPalette::WindowText;
+    switch (color) {
+    case ui::SystemColor::HighlightText:
+        role = QPalette::HighlightedText;
+        break;
+    case ui::SystemColor::ButtonFace:
+        role = QPalette::Button;
+        break;
+    case ui::SystemColor::ButtonText:
+        role = QPalette::ButtonText;
+        break;
+    case ui::SystemColor::WindowText:
+        break;
+    }
+    const QColor shade = QApplication::palette().color(role);
+    return {std::uint8_t(shade.red()), std::uint8_t(shade.green()), std::uint8_t(shade.blue())};
+}
+
+void QtDesktop::message(ui::Window &owner, const ui::Text &text) {
+    m_services.message(widgetOf(owner), toQString(text));
+}
+
+void QtDesktop::beep() {
+    m_services.beep();
+}
+
+void QtDesktop::endProgram() {
+    m_services.endProgram();
+}
+
+// The window comes to the front and takes the focus, whether it is new or was there already.
+void QtDesktop::show(ui::Window &window) {
+    QWidget *top = widgetOf(window);
+    if (!top) {
+        top = buildWindow(window, m_dispatcher);
+        window.opened();
+    }
+    top->show();
+    top->raise();
+    top->activateWindow();
+}
+
+// From one of the window's own handlers the window goes as its close box would take it, and
+// the program ends with the last window; its widgets outlive the handler. Otherwise the program
+// is done with it and it is deleted at once.
+void QtDesktop::close(ui::Window &window) {
+    if (QWidget *shown = widgetOf(window)) {
+        linkOf(shown)->detach();
+        if (m_dispatcher.running())
+            shown->close();
+        else
+            delete shown;
+    }
+    window.closed();
+}
+
+QWidget *QtDesktop::widgetOf(const ui::Window &window) {
+    auto *link = dynamic_cast<WindowLink *>(window.peer());
+    return link ? &link->top() : nullptr;
+}
+
+QWidget *QtDesktop::widgetOf(const ui::Control &control) {
+    return dynamic_cast<QWidget *>(control.peer());
+}
+
+} // namespace ui::qt

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "desktop.h"
+#include "views.h"
+
+#include <QString>
+
+class QWidget;
+
+namespace ui::qt {
+
+// What the desktop does beyond the windows: the message box, the beep and the end of the
+// program. Tests record these while the windows stay real.
+class DesktopServices {
+public:
+    virtual ~DesktopServices() = default;
+    // Returns once the player has pressed OK; the owner may be null, or gone by then.
+    virtual void message(QWidget *owner, const QString &text) = 0;
+    virtual void beep() = 0;
+    virtual void endProgram() = 0;
+};
+
+// A real message box, the system beep, and the event loop's end.
+class SystemServices final : public DesktopServices {
+public:
+    void message(QWidget *owner, const QString &text) override;
+    void beep() override;
+    void endProgram() override;
+};
+
+// The Qt front end: every model window it shows becomes a real Qt window.
+class QtDesktop final : public ui::Desktop {
+public:
+    explicit QtDesktop(DesktopServices &services);
+    ~QtDesktop() override;
+    QtDesktop(const QtDesktop &) = delete;
+    QtDesktop &operator=(const QtDesktop &) = delete;
+
+    ui::Rgb systemColor(ui::SystemColor color) const override;
+    void message(ui::Window &owner, const ui::Text &text) override;
+    void beep() override;
+    void endProgram() override;
+    void show(ui::Window &window) override;
+    void close(ui::Window &window) override;
+
+    // The on-screen window of a model window, or of a control, while it is shown; else null.
+    static QWidget *widgetOf(const ui::Window &window);
+    static QWidget *widgetOf(const ui::Control &control);
+
+private:
+    DesktopServices &m_services;
+    Dispatcher m_dispatcher;
+};
+
+} // namespace ui::qt

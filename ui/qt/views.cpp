@@ -1,0 +1,301 @@
+#include "views.h"
+
+#include <QKeyEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QTextLayout>
+#include <qdrawutil.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <vector>
+
+namespace ui::qt {
+
+QColor toQColor(ui::Rgb color) {
+    return QColor(color.r, color.g, color.b);
+}
+
+QString toQString(const ui::Text &text) {
+    return QString::fromUtf16(text.data(), qsizetype(text.size()));
+}
+
+QRect pixelRect(ui::TwipsRect twips) {
+    return {twips.x / ui::twipsPerPixel, twips.y / ui::twipsPerPixel,
+            twips.width / ui::twipsPerPixel, twips.height / ui::twipsPerPixel};
+}
+
+// The runners swap between two pictures five times a second: each is converted once, while it
+// is still in use somewhere.
+QImage imageOf(const ui::Picture &picture) {
+    if (!picture)
+        return {};
+    static std::vector<std::pair<std::weak_ptr<const ui::Bitmap>, QImage>> converted;
+    std::erase_if(converted, [](const auto &entry) { return entry.first.expired(); });
+    for (const auto &[bitmap, image] : converted) {
+        if (bitmap.lock() == picture)
+            return image;
+    }
+    QImage image(picture->width, picture->height, QImage::Format_ARGB32);
+    bool opaque = true;
+    for (int y = 0; y < picture->height; ++y) {
+        auto *row = reinterpret_cast<QRgb *>(image.scanLine(y));
+        for (int x = 0; x < picture->width; ++x) {
+            row[x] = picture->at(x, y);
+            opaque = opaque && qAlpha(row[x]) == 255;
+        }
+    }
+    // A picture without transparency is copied to the screen rather than blended onto it.
+    image =
+        image.convertToFormat(opaque ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied);
+    converted.emplace_back(picture, image);
+    return image;
+}
+
+LabelView::LabelView(ui::Label &label, QWidget *parent)
+    : QWidget(parent)
+    , m_label(&label)
+    , m_bordered(label.isBordered()) {
+    m_label->setPeer(this);
+}
+
+LabelView::~LabelView() {
+    detach();
+}
+
+void LabelView::changed() {
+    update();
+}
+
+void LabelView::detach() {
+    if (m_label)
+        m_label->setPeer(nullptr);
+    m_label = nullptr;
+}
+
+QRect LabelView::textArea() const {
+    return m_bordered ? rect().adjusted(2, 2, -2, -2) : rect();
+}
+
+// Breaks where Japanese text may break, between any two kana or kanji, and between words. A
+// word wider than the box, which a stand-in font can make of the design's captions, is
+// condensed to fit rather than cut.
+void LabelView::layOut(QTextLayout &layout) const {
+    const QRect area = textArea();
+    const int fittedLines = m_label ? m_label->fittedLines() : 0;
+    const ui::Align align = m_label ? m_label->alignment() : ui::Align::Left;
+    QTextOption option;
+    option.setWrapMode(QTextOption::WordWrap);
+    layout.setTextOption(option);
+    QFont face = font();
+    for (int pass = 0; pass < 2; ++pass) {
+        layout.setFont(face);
+        layout.beginLayout();
+        qreal widest = 0.0;
+        const qreal fittedHeight = fittedLines > 0 ? qreal(area.height()) / fittedLines : 0.0;
+        qreal y = 0.0;
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(area.width());
+            widest = std::max(widest, line.naturalTextWidth());
+            const qreal slack = std::max(0.0, area.width() - line.naturalTextWidth());
+            const qreal x = align == ui::Align::Right    ? slack
+                            : align == ui::Align::Center ? slack / 2
+                                                         : 0.0;
+            line.setPosition(QPointF(x, y));
+            y += fittedHeight > 0 ? fittedHeight : line.height();
+        }
+        layout.endLayout();
+        if (widest <= area.width())
+            return;
+        face.setStretch(static_cast<int>(100.0 * area.width() / widest));
+    }
+}
+
+QStringList LabelView::lines() const {
+    if (!m_label)
+        return {};
+    const QString caption = toQString(m_label->caption());
+    QTextLayout layout(caption);
+    layOut(layout);
+    QStringList lines;
+    for (int i = 0; i < layout.lineCount(); ++i) {
+        const QTextLine line = layout.lineAt(i);
+        lines << caption.mid(line.textStart(), line.textLength()).trimmed();
+    }
+    return lines;
+}
+
+void LabelView::paintEvent(QPaintEvent *event) {
+    if (!m_label)
+        return;
+    QPainter painter(this);
+    if (m_label->isOpaque())
+        painter.fillRect(rect(), toQColor(m_label->backColor()));
+    // The edge is drawn as lines the whole length of the label, however little of it is dirty,
+    // and a runner moving over the turf would pay for the turf's edge on every step. Skip it
+    // when the dirty part keeps a pixel clear of the edge, which a fractional scale may round.
+    if (m_bordered && !rect().adjusted(3, 3, -3, -3).contains(event->rect()))
+        qDrawWinPanel(&painter, rect(), palette(), true);
+    if (m_label->caption().empty())
+        return;
+
+    QTextLayout layout(toQString(m_label->caption()));
+    layOut(layout);
+    const QRect area = textArea();
+    painter.setPen(toQColor(m_label->foreColor()));
+    painter.setClipRect(area);
+    layout.draw(&painter, area.topLeft());
+}
+
+ButtonView::ButtonView(ui::CommandButton &button, Dispatcher &dispatcher, QWidget *parent)
+    : QPushButton(toQString(button.caption()), parent)
+    , m_button(&button)
+    , m_cancel(button.isCancel()) {
+    setAutoDefault(false);
+    setDefault(button.isDefault());
+    setEnabled(button.enabled());
+    m_button->setPeer(this);
+    connect(this, &QPushButton::clicked, this, [this, &dispatcher] {
+        if (m_button)
+            dispatcher.run([button = m_button] { button->click(); });
+    });
+}
+
+ButtonView::~ButtonView() {
+    detach();
+}
+
+void ButtonView::changed() {
+    setEnabled(m_button->enabled());
+}
+
+void ButtonView::detach() {
+    if (m_button)
+        m_button->setPeer(nullptr);
+    m_button = nullptr;
+}
+
+void ButtonView::keyPressEvent(QKeyEvent *event) {
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+        !event->isAutoRepeat()) {
+        click();
+        return;
+    }
+    QPushButton::keyPressEvent(event);
+}
+
+PictureView::PictureView(ui::PictureBox &box, QWidget *parent)
+    : QWidget(parent)
+    , m_box(&box)
+    , m_bordered(box.isBordered()) {
+    m_box->setPeer(this);
+    changed();
+}
+
+PictureView::~PictureView() {
+    detach();
+}
+
+// A runner's step only moves it; only a new picture is painted afresh.
+void PictureView::changed() {
+    move(static_cast<int>(std::lround(m_box->left() / ui::twipsPerPixel)), y());
+    if (isHidden() == m_box->isVisible())
+        setVisible(m_box->isVisible());
+    if (m_box->picture() != m_shown) {
+        m_shown = m_box->picture();
+        m_image = imageOf(m_shown);
+        update();
+    }
+}
+
+void PictureView::detach() {
+    if (m_box)
+        m_box->setPeer(nullptr);
+    m_box = nullptr;
+}
+
+// Nearest-neighbour on every scale: the frames are pixel art.
+void PictureView::paintEvent(QPaintEvent *) {
+    QPainter painter(this);
+    QRect area = rect();
+    if (m_bordered) {
+        qDrawWinPanel(&painter, area, palette(), true);
+        area.adjust(2, 2, -2, -2);
+    }
+    if (m_image.isNull())
+        return;
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    painter.drawImage(area, m_image);
+}
+
+LineView::LineView(ui::Line &line, QWidget *parent)
+    : QWidget(parent)
+    , m_line(&line)
+    , m_color(toQColor(line.color())) {
+    const QRect place = pixelRect(line.place());
+    setGeometry(place.x(), place.y(), std::max(1, place.width()), std::max(1, place.height()));
+    m_line->setPeer(this);
+}
+
+LineView::~LineView() {
+    detach();
+}
+
+void LineView::changed() {
+    const QColor color = toQColor(m_line->color());
+    if (color == m_color)
+        return;
+    m_color = color;
+    update();
+}
+
+void LineView::detach() {
+    if (m_line)
+        m_line->setPeer(nullptr);
+    m_line = nullptr;
+}
+
+void LineView::paintEvent(QPaintEvent *) {
+    QPainter(this).fillRect(rect(), m_color);
+}
+
+// Requests below 10 ms are served at 10 ms, as the desktop timers this game was made for do:
+// a race then lasts about eight seconds and the gallop can be seen.
+constexpr int shortestPeriodMs = 10;
+
+TimerView::TimerView(ui::Timer &timer, Dispatcher &dispatcher, QObject *parent)
+    : QTimer(parent)
+    , m_timer(&timer) {
+    setObjectName(QString::fromStdString(timer.name()));
+    setTimerType(Qt::PreciseTimer);
+    setInterval(std::max(timer.interval(), shortestPeriodMs));
+    connect(this, &QTimer::timeout, this, [this, &dispatcher] {
+        if (m_timer)
+            dispatcher.run([timer = m_timer] { timer->tick(); });
+    });
+    m_timer->setPeer(this);
+    changed();
+}
+
+TimerView::~TimerView() {
+    detach();
+}
+
+void TimerView::changed() {
+    if (m_timer->enabled() == isActive())
+        return;
+    if (m_timer->enabled())
+        start();
+    else
+        stop();
+}
+
+void TimerView::detach() {
+    stop();
+    if (m_timer)
+        m_timer->setPeer(nullptr);
+    m_timer = nullptr;
+}
+
+} // namespace ui::qt

@@ -1,0 +1,131 @@
+#pragma once
+
+#include "controls.h"
+
+#include <QImage>
+#include <QPushButton>
+#include <QStringList>
+#include <QTimer>
+#include <QWidget>
+
+class QTextLayout;
+
+namespace ui::qt {
+
+// Runs the model's handlers for the views and knows whether one is running, so that a window
+// closed by one of its own handlers is deleted only once the handler has returned.
+class Dispatcher {
+public:
+    template<typename Handler> void run(Handler &&handler) {
+        ++m_depth;
+        handler();
+        --m_depth;
+    }
+    bool running() const { return m_depth > 0; }
+
+private:
+    int m_depth = 0;
+};
+
+QColor toQColor(ui::Rgb color);
+QString toQString(const ui::Text &text);
+QRect pixelRect(ui::TwipsRect twips);
+// A picture's pixels as Qt draws them; the same picture gives the same image.
+QImage imageOf(const ui::Picture &picture);
+
+// Each view shows one model control and is its peer: it reads the control when it paints and
+// when the control reports a change. detach() is for a window going away before its views do.
+class LabelView final : public QWidget, public ui::Peer {
+    Q_OBJECT
+public:
+    LabelView(ui::Label &label, QWidget *parent);
+    ~LabelView() override;
+
+    void changed() override;
+    void detach();
+    // The caption as it is broken into lines on screen.
+    QStringList lines() const;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QRect textArea() const;
+    void layOut(QTextLayout &layout) const;
+
+    ui::Label *m_label;
+    bool m_bordered;
+};
+
+// A push button that Enter presses as well as Space; only a dialog's designed default button is
+// a default button.
+class ButtonView final : public QPushButton, public ui::Peer {
+    Q_OBJECT
+public:
+    ButtonView(ui::CommandButton &button, Dispatcher &dispatcher, QWidget *parent);
+    ~ButtonView() override;
+
+    void changed() override;
+    void detach();
+    bool isCancel() const { return m_cancel; }
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    ui::CommandButton *m_button;
+    bool m_cancel;
+};
+
+class PictureView final : public QWidget, public ui::Peer {
+    Q_OBJECT
+public:
+    PictureView(ui::PictureBox &box, QWidget *parent);
+    ~PictureView() override;
+
+    void changed() override;
+    void detach();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    ui::PictureBox *m_box;
+    ui::Picture m_shown;
+    QImage m_image;
+    bool m_bordered;
+};
+
+class LineView final : public QWidget, public ui::Peer {
+    Q_OBJECT
+public:
+    LineView(ui::Line &line, QWidget *parent);
+    ~LineView() override;
+
+    QColor color() const { return m_color; }
+    void changed() override;
+    void detach();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    ui::Line *m_line;
+    QColor m_color;
+};
+
+// A model timer's clock: it runs while the timer is enabled and ticks it.
+class TimerView final : public QTimer, public ui::Peer {
+    Q_OBJECT
+public:
+    TimerView(ui::Timer &timer, Dispatcher &dispatcher, QObject *parent);
+    ~TimerView() override;
+
+    void changed() override;
+    void detach();
+
+private:
+    ui::Timer *m_timer;
+};
+
+} // namespace ui::qt
