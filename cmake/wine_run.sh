@@ -4,7 +4,7 @@
 # IPAPGothic so text shows instead of empty boxes.
 # Usage: cmake/wine_run.sh prefix program.exe [arguments...]
 set -eu
-prefix=$1
+prefix=$(realpath -m "$1")
 shift
 
 export WINEPREFIX="$prefix"
