@@ -553,23 +553,31 @@ void NativeWindow::paintLabel(const Label &label, HDC target, RECT box) const {
     DeleteDC(dc);
 }
 
-// Whole multiples of the picture's own pixels, never smoothed; transparent pixels and the part
-// of the box the picture leaves free show the box's button-face background.
+// Whole multiples of the picture's own pixels, never smoothed. Transparent pixels show the
+// box's button-face background; the part of the box a picture leaves free at DPIs between two
+// multiples shows the picture's ground, its top-left pixel, so a frame still looks to fill its
+// box on the turf.
 void NativeWindow::paintPicture(const PictureBox &picture, HDC dc, RECT box) const {
     const COLORREF face = GetSysColor(COLOR_BTNFACE);
-    const HBRUSH faceBrush = CreateSolidBrush(face);
-    FillRect(dc, &box, faceBrush);
-    DeleteObject(faceBrush);
-    const Picture &shown = picture.picture();
-    if (!shown || shown->width == 0 || shown->height == 0)
-        return;
     const std::uint32_t faceArgb =
         0xFF000000u | GetRValue(face) << 16 | GetGValue(face) << 8 | GetBValue(face);
+    const Picture &shown = picture.picture();
+    if (!shown || shown->width == 0 || shown->height == 0) {
+        const HBRUSH brush = CreateSolidBrush(face);
+        FillRect(dc, &box, brush);
+        DeleteObject(brush);
+        return;
+    }
     std::vector<std::uint32_t> pixels = shown->pixels;
     for (std::uint32_t &pixel : pixels) {
         if ((pixel >> 24) == 0)
             pixel = faceArgb;
     }
+    const std::uint32_t ground = pixels.front();
+    const HBRUSH brush =
+        CreateSolidBrush(RGB(ground >> 16 & 0xFF, ground >> 8 & 0xFF, ground & 0xFF));
+    FillRect(dc, &box, brush);
+    DeleteObject(brush);
     BITMAPINFO info{};
     info.bmiHeader.biSize = sizeof info.bmiHeader;
     info.bmiHeader.biWidth = shown->width;
