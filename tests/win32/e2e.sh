@@ -180,7 +180,25 @@ for k in 1 2 3 4 5 6; do
 done
 check "$(slot_colours)" " $grey $grey $grey $grey $grey $grey" "the finishing board"
 
-# One point on horse 1, so the race ends in two boxes: all home, then won or lost.
+# The caption of the label whose box is given in twips, read through the Windows API.
+caption_of() {
+    "$wine_run" "$prefix" "$probe" text $((($1 + $3 / 2) / 15)) $((($2 + $4 / 2) / 15)) | tr -d '\r'
+}
+stake_and_balance() {
+    echo "$(caption_of 3120 600 615 375) $(caption_of 3840 1080 1095 375)"
+}
+
+# The focus starts on Picture13, which takes no key; six tabs later it is on Command1, which
+# Space and Enter press.
+xdotool windowfocus --sync "$main"
+xdotool key space Return
+check "$(stake_and_balance)" "0 30" "horse 1's stake and the balance after Space and Enter at start"
+xdotool key Tab Tab Tab Tab Tab Tab space
+check "$(stake_and_balance)" "1 29" "the stake and the balance after six tabs and Space"
+xdotool key Return
+check "$(stake_and_balance)" "2 28" "the stake and the balance after Enter"
+
+# One more point on horse 1, so the race ends in two boxes: all home, then won or lost.
 click_box 3120 120 615 375
 sleep 0.3
 click_box 3720 1560 2415 495

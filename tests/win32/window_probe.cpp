@@ -3,6 +3,8 @@
 #include <windows.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <string_view>
 
 namespace {
 
@@ -17,11 +19,22 @@ void printClient(const char *what, HWND hwnd) {
 
 } // namespace
 
-int main() {
+int main(int argc, char **argv) {
     const HWND window = FindWindowW(L"PotetokoMain", nullptr);
     if (!window) {
         std::printf("no main window\n");
         return 1;
+    }
+    if (argc == 4 && std::string_view(argv[1]) == "text") {
+        const POINT at{std::atoi(argv[2]), std::atoi(argv[3])};
+        const HWND child = ChildWindowFromPointEx(window, at, CWP_SKIPINVISIBLE);
+        wchar_t text[256] = {};
+        if (child && child != window)
+            SendMessageW(child, WM_GETTEXT, 256, reinterpret_cast<LPARAM>(text));
+        char utf8[1024] = {};
+        WideCharToMultiByte(CP_UTF8, 0, text, -1, utf8, sizeof utf8, nullptr, nullptr);
+        std::printf("%s\n", utf8);
+        return 0;
     }
     printClient("client", window);
     // Menus belong to their process, so the entries' places are read off the screen; this is
