@@ -14,8 +14,10 @@ for arg in "$@"; do
     esac
 done
 
+# Debug, as the Linux leg: at -O2 GCC 12 warns falsely (-Wrestrict) inside std::u16string's
+# concatenation in the flow tests, which -DPOTETOKO_WERROR=ON turns into errors.
 cmake -S . -B build-windows -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
-    -DCMAKE_BUILD_TYPE=Release "${args[@]}"
+    -DCMAKE_BUILD_TYPE=Debug "${args[@]}"
 cmake --build build-windows --parallel
 (cd build-windows && cpack -G NSIS)
 ctest --test-dir build-windows --output-on-failure --parallel "$(nproc)"

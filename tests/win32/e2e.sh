@@ -141,6 +141,9 @@ board_order() {
     echo "$order"
 }
 
+# The first Wine run of a build makes the prefix, which other tests may be waiting for too: let
+# that not count against the program's start.
+"$wine_run" "$prefix" "$probe" >/dev/null 2>&1
 "$wine_run" "$prefix" "$program" &
 game=$!
 started=$(now)
