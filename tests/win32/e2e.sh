@@ -1,13 +1,16 @@
 #!/bin/bash
 # potetoko.exe under Wine, played through the X server as a player would: only what xdotool and
 # the screen show of it counts. Run on a desktop of its own (desktop_run.sh).
-# Usage: tests/win32/e2e.sh wine_run.sh prefix potetoko.exe window_probe.exe
+# Usage: tests/win32/e2e.sh wine_run.sh prefix potetoko.exe window_probe.exe [play|close]
+#   play: a race, its boxes, the next race, the version dialog and quit;
+#   close: the main window closed by its close box mid-race while the version dialog is open.
 set -uo pipefail
 
 wine_run=$1
 prefix=$2
 program=$3
 probe=$4
+scenario=${5:-play}
 
 title="ぽてとこ"
 about_title="ぽてとこのﾊﾞｰｼﾞｮﾝ情報"
@@ -183,6 +186,47 @@ for k in 1 2 3 4 5 6; do
 done
 check "$(slot_colours)" " $grey $grey $grey $grey $grey $grey" "the finishing board"
 
+# Waits for the program to end and checks that it ended well.
+expect_exit() {
+    local since_at
+    since_at=$(now)
+    for _ in $(seq 1 200); do
+        kill -0 "$game" 2>/dev/null || break
+        sleep 0.05
+    done
+    kill -0 "$game" 2>/dev/null && fail "the program did not end on $1"
+    wait "$game"
+    local code=$?
+    game=""
+    echo "the program ended $(since "$since_at") s after $1"
+    check "$code" 0 "the exit code"
+    [ "$failures" -eq 0 ] || fail "$failures checks failed"
+    echo "all checks passed"
+    exit 0
+}
+
+# Closing the main window ends the game: the race stops behind it and settles in no box. The
+# dialog keeps the program running until it is closed too.
+if [ "$scenario" = close ]; then
+    click_box 3720 1560 2415 495
+    sleep 3
+    click_menu "$menu_version"
+    about=$(wait_for_window "$about_title" 10) || fail "no version dialog came"
+    sleep 0.3
+    wmctrl -i -c "$main"
+    wait_until_gone "$main" || fail "the close box left the main window open"
+    echo "main window closed by its close box mid-race"
+    main=""
+    if box=$(wait_for_window "$title" 12); then
+        fail "box $box came after the main window closed mid-race"
+    fi
+    kill -0 "$game" 2>/dev/null || fail "the program ended while the version dialog was open"
+    windows_named "$about_title" | grep -qx "$about" || fail "the version dialog went with the main window"
+    echo "ok: no box in 12 s, the program and the version dialog are still there"
+    press "$about" Escape
+    expect_exit "the last window closed"
+fi
+
 # The caption of the label whose box is given in twips, read through the Windows API.
 caption_of() {
     "$wine_run" "$prefix" "$probe" text $((($1 + $3 / 2) / 15)) $((($2 + $4 / 2) / 15)) | tr -d '\r'
@@ -252,16 +296,4 @@ for key in Escape Return; do
 done
 
 click_menu "$menu_quit"
-quit=$(now)
-for _ in $(seq 1 200); do
-    kill -0 "$game" 2>/dev/null || break
-    sleep 0.05
-done
-kill -0 "$game" 2>/dev/null && fail "the program did not end on quit"
-wait "$game"
-code=$?
-game=""
-echo "the program ended $(since "$quit") s after quit"
-check "$code" 0 "the exit code"
-[ "$failures" -eq 0 ] || fail "$failures checks failed"
-echo "all checks passed"
+expect_exit quit
