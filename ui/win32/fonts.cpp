@@ -1,7 +1,6 @@
 #include "fonts.h"
 
-#include <array>
-#include <optional>
+#include <initializer_list>
 #include <string>
 
 namespace ui {
