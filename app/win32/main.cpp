@@ -1,0 +1,14 @@
+#include "form1.h"
+#include "rules/random_source.h"
+#include "system_desktop.h"
+
+#include <windows.h>
+
+int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
+    // The desktop outlives every window of the game.
+    ui::SystemDesktop desktop(instance);
+    rules::Mt19937Source random(rules::clockSeed());
+    Form1 form(desktop, random);
+    desktop.show(form);
+    return desktop.run();
+}

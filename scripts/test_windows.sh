@@ -1,0 +1,23 @@
+#!/bin/bash
+# Cross-builds potetoko.exe and its installer with mingw-w64 and runs the Windows build's tests
+# under Wine. Extra arguments go to CMake.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/deps.sh --tests
+
+args=()
+for arg in "$@"; do
+    case "$arg" in
+    # mingw-w64 has no AddressSanitizer or UndefinedBehaviorSanitizer.
+    -DPOTETOKO_SANITIZE=*) echo "test_windows.sh: leaving out $arg for the Windows build" ;;
+    *) args+=("$arg") ;;
+    esac
+done
+
+# Debug, as the Linux leg: at -O2 GCC 12 warns falsely (-Wrestrict) inside std::u16string's
+# concatenation in the flow tests, which -DPOTETOKO_WERROR=ON turns into errors.
+cmake -S . -B build-windows -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
+    -DCMAKE_BUILD_TYPE=Debug "${args[@]}"
+cmake --build build-windows --parallel
+(cd build-windows && cpack -G NSIS)
+ctest --test-dir build-windows --output-on-failure --parallel "$(nproc)"

@@ -1,0 +1,299 @@
+#!/bin/bash
+# potetoko.exe under Wine, played through the X server as a player would: only what xdotool and
+# the screen show of it counts. Run on a desktop of its own (desktop_run.sh).
+# Usage: tests/win32/e2e.sh wine_run.sh prefix potetoko.exe window_probe.exe [play|close]
+#   play: a race, its boxes, the next race, the version dialog and quit;
+#   close: the main window closed by its close box mid-race while the version dialog is open.
+set -uo pipefail
+
+wine_run=$1
+prefix=$2
+program=$3
+probe=$4
+scenario=${5:-play}
+
+title="ぽてとこ"
+about_title="ぽてとこのﾊﾞｰｼﾞｮﾝ情報"
+shot=$(mktemp --suffix=.png)
+game=""
+failures=0
+
+finish() {
+    if [ -n "$game" ] && kill -0 "$game" 2>/dev/null; then
+        kill "$game" 2>/dev/null
+        wait "$game" 2>/dev/null
+    fi
+    rm -f "$shot"
+}
+trap finish EXIT
+
+fail() {
+    echo "FAIL: $*"
+    exit 1
+}
+check() {
+    if [ "$1" = "$2" ]; then
+        echo "ok: $3 is $1"
+    else
+        echo "FAIL: $3 is $1, expected $2"
+        failures=$((failures + 1))
+    fi
+}
+now() {
+    date +%s.%N
+}
+since() {
+    echo "$(now) - $1" | bc | xargs printf '%.1f'
+}
+
+# Visible windows of that exact title, oldest first.
+windows_named() {
+    xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | sort -n
+}
+# A window of that title other than the main one, within the time limit in seconds.
+wait_for_window() {
+    local name=$1 limit=$2 start
+    start=$(now)
+    while [ "$(echo "$(now) - $start < $limit" | bc)" = 1 ]; do
+        for window in $(windows_named "$name"); do
+            if [ "$window" != "${main:-}" ]; then
+                echo "$window"
+                return 0
+            fi
+        done
+        kill -0 "$game" 2>/dev/null || return 1
+        sleep 0.05
+    done
+    return 1
+}
+# Gone from the screen, and a moment more for Wine to hand the activation on: a click in
+# between may land while no window is active and be lost.
+wait_until_gone() {
+    for _ in $(seq 1 200); do
+        if ! windows_named ".*" | grep -qx "$1"; then
+            sleep 0.3
+            return 0
+        fi
+        sleep 0.05
+    done
+    return 1
+}
+# A key typed into the window: focus first, then the key without --window, which would leave it
+# held down if the window closes on it.
+press() {
+    # Mapped is not yet active: Wine may still be activating it, and a key that closes it then
+    # leaves the next click on the main window to activate it.
+    sleep 0.3
+    xdotool windowfocus --sync "$1"
+    xdotool key "$2"
+}
+
+# Client coordinates at 96 dpi: the design's twips over 15.
+click_twips() {
+    xdotool mousemove $((origin_x + $1 / 15)) $((origin_y + $2 / 15)) click 1
+}
+# The centre of a control's box given in twips.
+click_box() {
+    click_twips $(($1 + $3 / 2)) $(($2 + $4 / 2))
+}
+# Once a box or dialog has gone, the window manager hands the focus back to the main window;
+# a click before that may only activate it.
+wait_for_main_active() {
+    for _ in $(seq 1 40); do
+        [ "$(xdotool getactivewindow 2>/dev/null)" = "$main" ] && return 0
+        sleep 0.05
+    done
+    echo "note: the main window was not active after 2 s"
+}
+click_menu() {
+    local x y
+    read -r x y <<<"$1"
+    wait_for_main_active
+    xdotool mousemove "$x" "$y" click 1
+}
+screenshot() {
+    import -window root "$shot"
+}
+# The colour at a client point of the last screenshot, as #RRGGBB.
+pixel() {
+    convert "$shot" -crop "1x1+$((origin_x + $1))+$((origin_y + $2))" +repage -depth 8 txt:- |
+        tail -n 1 | grep -o '#[0-9A-Fa-f]\{6\}' | tr 'a-f' 'A-F'
+}
+
+brackets=("#FFFFFF" "#000000" "#FF0000" "#0000FF" "#FFFF00" "#00FF00")
+grey="#C0C0C0"
+# Inside each finishing slot's sunken edge, clear of its centred digit.
+slot_colours() {
+    screenshot
+    local colours=""
+    for p in 0 1 2 3 4 5; do
+        colours="$colours $(pixel $(((960 + 1200 * p) / 15 + 3)) $((8040 / 15 + 3)))"
+    done
+    echo "$colours"
+}
+# The horse of each slot's colour, 0 for any other colour.
+board_order() {
+    local order=""
+    for colour in $(slot_colours); do
+        local found=0
+        for k in 1 2 3 4 5 6; do
+            [ "${brackets[k - 1]}" = "$colour" ] && found=$k
+        done
+        order="$order$found"
+    done
+    echo "$order"
+}
+
+# The first Wine run of a build makes the prefix, which other tests may be waiting for too: let
+# that not count against the program's start.
+"$wine_run" "$prefix" "$probe" >/dev/null 2>&1
+"$wine_run" "$prefix" "$program" &
+game=$!
+started=$(now)
+
+main=""
+main=$(wait_for_window "$title" 60) || fail "no main window came"
+echo "main window $main after $(since "$started") s: \"$(xdotool getwindowname "$main")\""
+# The window manager may still be placing it.
+sleep 1
+layout=$("$wine_run" "$prefix" "$probe" | tr -d '\r')
+echo "$layout"
+read -r _ origin_x origin_y width height <<<"$(grep '^client ' <<<"$layout")"
+check "${width}x$height" "541x564" "the client area"
+read -r _ bar_height <<<"$(grep '^menubar ' <<<"$layout")"
+screenshot
+# The menu bar's entries as the runs of text along it, split where ten columns are blank.
+entries=$(convert "$shot" -crop "${width}x$((bar_height - 4))+$origin_x+$((origin_y - bar_height + 2))" \
+    +repage -colorspace gray -threshold 50% -negate -scale "${width}x1!" -depth 8 txt:- |
+    awk -F, 'NR > 1 && $0 !~ /#000000/ { x = $1 + 0
+        if (start == "" || x - last > 10) { if (start != "") print start, last; start = x }
+        last = x }
+        END { if (start != "") print start, last }')
+echo "menu entries at client x: $(tr '\n' ' ' <<<"$entries")"
+[ "$(wc -l <<<"$entries")" = 2 ] || fail "the menu bar does not show two entries"
+menu_y=$((origin_y - bar_height / 2))
+menu_version="$((origin_x + $(sed -n 1p <<<"$entries" | awk '{ print int(($1 + $2) / 2) }'))) $menu_y"
+menu_quit="$((origin_x + $(sed -n 2p <<<"$entries" | awk '{ print int(($1 + $2) / 2) }'))) $menu_y"
+
+screenshot
+check "$(pixel 100 160)" "#FFFFFF" "the background between the forecast and the track"
+check "$(pixel 530 140)" "#FFFFFF" "the background right of the race buttons"
+check "$(pixel 300 300)" "#008000" "the turf"
+check "$(pixel 96 250)" "#000000" "the closed gate line"
+check "$(pixel 110 $((3600 / 15)))" "#008000" "a gate door while the gate is closed"
+for k in 1 2 3 4 5 6; do
+    check "$(pixel 3 $(((3000 + 840 * (k - 1)) / 15 + 3)))" "${brackets[k - 1]}" "lane tag $k"
+done
+check "$(slot_colours)" " $grey $grey $grey $grey $grey $grey" "the finishing board"
+
+# Waits for the program to end and checks that it ended well.
+expect_exit() {
+    local since_at
+    since_at=$(now)
+    for _ in $(seq 1 200); do
+        kill -0 "$game" 2>/dev/null || break
+        sleep 0.05
+    done
+    kill -0 "$game" 2>/dev/null && fail "the program did not end on $1"
+    wait "$game"
+    local code=$?
+    game=""
+    echo "the program ended $(since "$since_at") s after $1"
+    check "$code" 0 "the exit code"
+    [ "$failures" -eq 0 ] || fail "$failures checks failed"
+    echo "all checks passed"
+    exit 0
+}
+
+# Closing the main window ends the game: the race stops behind it and settles in no box. The
+# dialog keeps the program running until it is closed too.
+if [ "$scenario" = close ]; then
+    click_box 3720 1560 2415 495
+    sleep 3
+    click_menu "$menu_version"
+    about=$(wait_for_window "$about_title" 10) || fail "no version dialog came"
+    sleep 0.3
+    wmctrl -i -c "$main"
+    wait_until_gone "$main" || fail "the close box left the main window open"
+    echo "main window closed by its close box mid-race"
+    main=""
+    if box=$(wait_for_window "$title" 12); then
+        fail "box $box came after the main window closed mid-race"
+    fi
+    kill -0 "$game" 2>/dev/null || fail "the program ended while the version dialog was open"
+    windows_named "$about_title" | grep -qx "$about" || fail "the version dialog went with the main window"
+    echo "ok: no box in 12 s, the program and the version dialog are still there"
+    press "$about" Escape
+    expect_exit "the last window closed"
+fi
+
+# The caption of the label whose box is given in twips, read through the Windows API.
+caption_of() {
+    "$wine_run" "$prefix" "$probe" text $((($1 + $3 / 2) / 15)) $((($2 + $4 / 2) / 15)) | tr -d '\r'
+}
+stake_and_balance() {
+    echo "$(caption_of 3120 600 615 375) $(caption_of 3840 1080 1095 375)"
+}
+
+# The focus starts on Picture13, which takes no key; six tabs later it is on Command1, which
+# Space and Enter press.
+xdotool windowfocus --sync "$main"
+xdotool key space Return
+check "$(stake_and_balance)" "0 30" "horse 1's stake and the balance after Space and Enter at start"
+xdotool key Tab Tab Tab Tab Tab Tab space
+check "$(stake_and_balance)" "1 29" "the stake and the balance after six tabs and Space"
+xdotool key Return
+check "$(stake_and_balance)" "2 28" "the stake and the balance after Enter"
+
+# One more point on horse 1, so the race ends in two boxes: all home, then won or lost.
+click_box 3120 120 615 375
+sleep 0.3
+click_box 3720 1560 2415 495
+race=$(now)
+box=$(wait_for_window "$title" 60) || fail "no all-home box came"
+length=$(since "$race")
+echo "all-home box $box, $length s after the start click"
+if [ "$(echo "$length >= 7 && $length <= 14" | bc)" != 1 ]; then
+    echo "FAIL: the race took $length s, not 7 to 14 s"
+    failures=$((failures + 1))
+fi
+first=$(board_order | cut -c1)
+if [ "$first" = 0 ]; then
+    echo "FAIL: the first slot is not in a horse's colour under the all-home box"
+    failures=$((failures + 1))
+else
+    echo "ok: horse $first stands first under the all-home box"
+fi
+press "$box" Return
+wait_until_gone "$box" || fail "the all-home box stayed open after Return"
+result=$(wait_for_window "$title" 10) || fail "no result box came after the all-home box"
+echo "result box $result, $(since "$race") s after the start click"
+press "$result" Return
+wait_until_gone "$result" || fail "the result box stayed open after Return"
+if extra=$(wait_for_window "$title" 1); then
+    fail "a third box $extra came after race 1"
+fi
+
+order=$(board_order)
+check "$(echo "$order" | grep -o . | sort | tr -d '\n')" "123456" "the horses on the board"
+echo "finishing order on the board: $order"
+
+click_box 3720 2040 2415 495
+for _ in $(seq 1 100); do
+    [ "$(slot_colours)" = " $grey $grey $grey $grey $grey $grey" ] && break
+    sleep 0.1
+done
+check "$(slot_colours)" " $grey $grey $grey $grey $grey $grey" "the board for race 2"
+screenshot
+check "$(pixel 96 250)" "#000000" "the gate line for race 2"
+
+for key in Escape Return; do
+    click_menu "$menu_version"
+    about=$(wait_for_window "$about_title" 10) || fail "no version dialog came"
+    echo "version dialog $about: \"$(xdotool getwindowname "$about")\", closed with $key"
+    press "$about" "$key"
+    wait_until_gone "$about" || fail "$key left the version dialog open"
+done
+
+click_menu "$menu_quit"
+expect_exit quit

@@ -1,0 +1,13 @@
+#pragma once
+
+#include "controls.h"
+
+#include <windows.h>
+
+namespace ui {
+
+// The design's fonts at the given DPI: "ＭＳ Ｐゴシック" at 12, 14.25 and 15.75 pt, and the
+// window default font. Where a face is missing, an installed Japanese Gothic stands in.
+HFONT createDesignFont(FontSize size, int dpi);
+
+} // namespace ui

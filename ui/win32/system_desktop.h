@@ -1,0 +1,51 @@
+#pragma once
+
+#include "desktop.h"
+
+#include <windows.h>
+
+#include <map>
+#include <memory>
+#include <vector>
+
+namespace ui {
+
+class NativeWindow;
+
+// The Windows API desktop: every model window shown as a top-level window of its own, the
+// boxes and the beep of user32, and the one message loop of the program.
+class SystemDesktop final : public Desktop {
+public:
+    explicit SystemDesktop(HINSTANCE instance);
+    ~SystemDesktop() override;
+    SystemDesktop(const SystemDesktop &) = delete;
+    SystemDesktop &operator=(const SystemDesktop &) = delete;
+
+    Rgb systemColor(SystemColor color) const override;
+    void message(Window &owner, const Text &text) override;
+    void beep() override;
+    void endProgram() override;
+    void show(Window &window) override;
+    void close(Window &window) override;
+
+    // Runs until the program ends; returns its exit code.
+    int run();
+
+    HINSTANCE instance() const { return m_instance; }
+    // The hidden window that owns the fixed dialogs, which keeps them off the taskbar without
+    // tying them to the main window.
+    HWND dialogOwner() const { return m_dialogOwner; }
+    // The player closed the window by its close box.
+    void closedByPlayer(NativeWindow &native);
+
+private:
+    void takeDown(Window &window);
+
+    HINSTANCE m_instance;
+    HWND m_dialogOwner = nullptr;
+    std::map<Window *, std::unique_ptr<NativeWindow>> m_windows;
+    // Windows taken down inside one of their own handlers, deleted once it has returned.
+    std::vector<std::unique_ptr<NativeWindow>> m_closed;
+};
+
+} // namespace ui
