@@ -6,7 +6,7 @@ set -eu
 packages="cmake g++ make pkgconf qt6-base-dev libxcb1-dev fonts-ipafont-gothic"
 if [ "${1:-}" = "--tests" ]; then
     packages="$packages xvfb xauth binutils-mingw-w64-x86-64 desktop-file-utils appstream dpkg-dev file"
-    packages="$packages xdotool valgrind doctest-dev"
+    packages="$packages xdotool valgrind doctest-dev dbus-daemon at-spi2-core python3-pyatspi"
     # The Windows leg: the cross compiler, Wine to run its tests, NSIS for the installer, and a
     # desktop with a window manager to play the program on.
     packages="$packages g++-mingw-w64-x86-64-posix wine64 nsis openbox wmctrl imagemagick"

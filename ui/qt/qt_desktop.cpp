@@ -30,7 +30,9 @@ void SystemServices::endProgram() {
 }
 
 QtDesktop::QtDesktop(DesktopServices &services)
-    : m_services(services) {}
+    : m_services(services) {
+    installAccessibleViews();
+}
 
 QtDesktop::~QtDesktop() = default;
 

@@ -1,5 +1,7 @@
 #include "views.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QKeyEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -53,10 +55,68 @@ QImage imageOf(const ui::Picture &picture) {
     return image;
 }
 
+namespace {
+
+class LabelAccessible final : public QAccessibleWidget {
+public:
+    explicit LabelAccessible(LabelView *view)
+        : QAccessibleWidget(view, QAccessible::StaticText) {}
+
+    QString text(QAccessible::Text kind) const override {
+        if (kind == QAccessible::Name)
+            return static_cast<const LabelView *>(widget())->spokenText();
+        return QAccessibleWidget::text(kind);
+    }
+    QAccessible::State state() const override {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.invisible =
+            state.invisible || static_cast<const LabelView *>(widget())->isDecoration();
+        return state;
+    }
+};
+
+// The lines are drawing only: a gate and its doors, which the board's captions already tell.
+class LineAccessible final : public QAccessibleWidget {
+public:
+    explicit LineAccessible(QWidget *view)
+        : QAccessibleWidget(view, QAccessible::Separator) {}
+
+    QAccessible::State state() const override {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.invisible = true;
+        return state;
+    }
+};
+
+QAccessibleInterface *accessibleView(const QString &className, QObject *object) {
+    if (!object || !object->isWidgetType())
+        return nullptr;
+    auto *widget = static_cast<QWidget *>(object);
+    if (className == QLatin1String("ui::qt::LabelView"))
+        return new LabelAccessible(static_cast<LabelView *>(widget));
+    if (className == QLatin1String("ui::qt::LineView"))
+        return new LineAccessible(widget);
+    if (className == QLatin1String("ui::qt::PictureView"))
+        return new QAccessibleWidget(widget, QAccessible::Graphic);
+    return nullptr;
+}
+
+} // namespace
+
+void installAccessibleViews() {
+    static const bool installed = [] {
+        QAccessible::installFactory(accessibleView);
+        return true;
+    }();
+    Q_UNUSED(installed);
+}
+
 LabelView::LabelView(ui::Label &label, QWidget *parent)
     : QWidget(parent)
     , m_label(&label)
-    , m_bordered(label.isBordered()) {
+    , m_bordered(label.isBordered())
+    , m_decoration(label.isDecoration())
+    , m_spoken(toQString(label.spokenText())) {
     m_label->setPeer(this);
 }
 
@@ -66,6 +126,18 @@ LabelView::~LabelView() {
 
 void LabelView::changed() {
     update();
+    const QString spoken = spokenText();
+    if (spoken == m_spoken)
+        return;
+    m_spoken = spoken;
+    if (!QAccessible::isActive())
+        return;
+    QAccessibleEvent event(this, QAccessible::NameChanged);
+    QAccessible::updateAccessibility(&event);
+}
+
+QString LabelView::spokenText() const {
+    return m_label ? toQString(m_label->spokenText()) : QString();
 }
 
 void LabelView::detach() {

@@ -33,6 +33,10 @@ QRect pixelRect(ui::TwipsRect twips);
 // A picture's pixels as Qt draws them; the same picture gives the same image.
 QImage imageOf(const ui::Picture &picture);
 
+// Screen readers get every label as static text named by what it says, and the runners as
+// graphics; they pass over the decoration. Call before the first window is shown.
+void installAccessibleViews();
+
 // Each view shows one model control and is its peer: it reads the control when it paints and
 // when the control reports a change. detach() is for a window going away before its views do.
 class LabelView final : public QWidget, public ui::Peer {
@@ -45,6 +49,9 @@ public:
     void detach();
     // The caption as it is broken into lines on screen.
     QStringList lines() const;
+    // What a screen reader says for the label, read afresh from it.
+    QString spokenText() const;
+    bool isDecoration() const { return m_decoration; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -55,6 +62,9 @@ private:
 
     ui::Label *m_label;
     bool m_bordered;
+    bool m_decoration;
+    // The spoken text readers last heard of, so they hear only of a real change.
+    QString m_spoken;
 };
 
 // A push button that Enter presses as well as Space; only a dialog's designed default button is
