@@ -95,6 +95,8 @@ private slots:
     void aMessageBoxHoldsOffTheMainWindow();
     void closingTheWindowEndsTheGame_data();
     void closingTheWindowEndsTheGame();
+    void everyBoxShowsItsWholeTitle_data();
+    void everyBoxShowsItsWholeTitle();
 };
 
 void InputTest::initTestCase() {
@@ -243,6 +245,46 @@ void InputTest::closingTheWindowEndsTheGame() {
     QCOMPARE(snapshot(form), closed);
     QCOMPARE(desktop.services.messages.size(), messages);
     QCOMPARE(desktop.services.endRequests, 0);
+}
+
+void InputTest::everyBoxShowsItsWholeTitle_data() {
+    QTest::addColumn<QString>("text");
+    QTest::newRow("all home") << QStringLiteral("はい　全馬ごーるいたしました");
+    QTest::newRow("win") << QStringLiteral("おめでとーございますっ！");
+    QTest::newRow("miss") << QStringLiteral("はずれー(T_T)");
+    QTest::newRow("all over") << QStringLiteral(
+        "全レースしゅーりょーしましたっ\rおつかれさまでしたー");
+    QTest::newRow("final score") << QStringLiteral("さいしゅうけっか　0ぽいんとでした。");
+    QTest::newRow("goodbye") << QStringLiteral("またあそんでねっ。　ばいばーい。");
+}
+
+// The shortest texts make boxes narrower than their title bar needs, so that window managers
+// elide the title; every box is widened to show it whole.
+void InputTest::everyBoxShowsItsWholeTitle() {
+    QFETCH(QString, text);
+    int width = 0;
+    int needed = 0;
+    QTimer::singleShot(0, [&] {
+        for (QWidget *top : QApplication::topLevelWidgets()) {
+            if (auto *box = qobject_cast<QMessageBox *>(top); box && box->isVisible()) {
+                width = box->width();
+                needed = ui::qt::titleBarWidth(*box);
+                box->button(QMessageBox::Ok)->click();
+            }
+        }
+    });
+    ui::qt::SystemServices().message(nullptr, text);
+    QVERIFY(needed > 0);
+    QVERIFY2(width >= needed, qPrintable(QStringLiteral("%1 < %2").arg(width).arg(needed)));
+    qInfo("box width %d px, its title needs %d px", width, needed);
+
+    // Without the widening the miss box would cut its title: the check above has teeth.
+    if (text == QStringLiteral("はずれー(T_T)")) {
+        QMessageBox plain(QMessageBox::NoIcon, QStringLiteral("ぽてとこ"), text, QMessageBox::Ok);
+        plain.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&plain));
+        QVERIFY(plain.width() < needed);
+    }
 }
 
 QTEST_MAIN(InputTest)

@@ -5,17 +5,39 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QGridLayout>
 #include <QMessageBox>
 #include <QPointer>
+#include <QStyle>
 #include <QTimer>
 
 namespace ui::qt {
+
+// Window managers elide a title wider than its box, and the shortest texts make narrow boxes.
+// As the desktop this game was made for does, the box is made wide enough for its title: the
+// title in a bold face a little larger than the box's own, beside room for the frame's icon
+// and three buttons, each as wide as the title bar is high.
+int titleBarWidth(const QWidget &window) {
+    QFont face = window.font();
+    face.setBold(true);
+    face.setPixelSize(QFontInfo(window.font()).pixelSize() * 5 / 4);
+    const int text = QFontMetrics(face).horizontalAdvance(window.windowTitle());
+    return text + 4 * window.style()->pixelMetric(QStyle::PM_TitleBarHeight);
+}
+
+// QMessageBox fixes its own size when it is shown; a spacer across its grid widens it.
+void keepTitleWhole(QMessageBox &box) {
+    if (auto *grid = qobject_cast<QGridLayout *>(box.layout()))
+        grid->addItem(new QSpacerItem(titleBarWidth(box), 0), grid->rowCount(), 0, 1,
+                      grid->columnCount());
+}
 
 void SystemServices::message(QWidget *owner, const QString &text) {
     QPointer<QMessageBox> box = new QMessageBox(
         QMessageBox::NoIcon, toQString(ui::applicationTitle), text, QMessageBox::Ok, owner);
     // Some styles put a pictogram on dialog buttons; the box shows words only.
     box->button(QMessageBox::Ok)->setIcon(QIcon());
+    keepTitleWhole(*box);
     box->exec();
     // The owner, and the box with it, may be gone once the nested loop returns.
     delete box.data();

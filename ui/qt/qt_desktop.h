@@ -5,9 +5,14 @@
 
 #include <QString>
 
+class QMessageBox;
 class QWidget;
 
 namespace ui::qt {
+
+// How wide a title bar must be to show the window's whole title.
+int titleBarWidth(const QWidget &window);
+void keepTitleWhole(QMessageBox &box);
 
 // What the desktop does beyond the windows: the message box, the beep and the end of the
 // program. Tests record these while the windows stay real.
