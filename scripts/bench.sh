@@ -53,3 +53,6 @@ DISPLAY=":$(cat "$scratch/display")" XDG_RUNTIME_DIR="$scratch/runtime" \
     --probe build-bench/bench/libpotetoko_probe.so \
     --ticks build-bench/bench/potetoko_ticks \
     --xserver-pid "$xvfb" "$@"
+
+# The Windows program under Wine, on an X server and window manager of its own.
+scripts/bench_windows.sh
