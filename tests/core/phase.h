@@ -21,8 +21,8 @@ inline std::string enabledFlags(const ui::Form1Design &form) {
     return flags;
 }
 
-inline Phase phaseOf(const ui::Form1Design &form) {
-    const std::string flags = enabledFlags(form);
+// The phase those flags make, from whatever reads them: the model or a front end's widgets.
+inline Phase phaseOfFlags(const std::string &flags) {
     if (flags == "111111100/000")
         return Phase::Ready;
     if (std::count(flags.begin(), flags.begin() + 6, '1') == 1 && flags.substr(6) == "101/000")
@@ -34,6 +34,10 @@ inline Phase phaseOf(const ui::Form1Design &form) {
     if (flags == "000000010/000")
         return Phase::Finished;
     return Phase::None;
+}
+
+inline Phase phaseOf(const ui::Form1Design &form) {
+    return phaseOfFlags(enabledFlags(form));
 }
 
 inline const char *phaseName(Phase phase) {

@@ -1,3 +1,4 @@
+#include "design_only.h"
 #include "doctest_text.h"
 #include "form1.h"
 #include "form1_design.h"
@@ -12,25 +13,6 @@
 #include <vector>
 
 namespace {
-
-// The window as designed, before any handler has run.
-class DesignOnly final : public ui::Form1Design {
-public:
-    using Form1Design::Form1Design;
-
-protected:
-    void Command1_Click() override {}
-    void Command2_Click() override {}
-    void Command3_Click() override {}
-    void Command4_Click() override {}
-    void Command5_Click() override {}
-    void Command6_Click() override {}
-    void Command7_Click() override {}
-    void Command8_Click() override {}
-    void Command9_Click() override {}
-    void Timer1_Timer() override {}
-    void Timer2_Timer() override {}
-};
 
 bool operator==(ui::TwipsRect a, ui::TwipsRect b) {
     return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height;

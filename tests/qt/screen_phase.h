@@ -2,12 +2,11 @@
 
 #include "form1.h"
 #include "form_driver.h"
+#include "phase.h"
 
-// The phase of a race is nothing but which buttons and clocks are enabled on the screen.
-enum class Phase { Ready, HorseChosen, Gate, Running, Finished, None };
-
-// Command1..Command9, a slash, then Timer1..Timer3, each as 0 or 1: "111111100/000" is Ready.
-inline QString enabledFlags(const Form1 &form) {
+// The flags as the screen shows them, the buttons' widgets and the timers' clocks, in the order
+// and form of the model's enabledFlags().
+inline QString screenFlags(const Form1 &form) {
     QString flags;
     for (const ui::CommandButton *button :
          {form.Command1, form.Command2, form.Command3, form.Command4, form.Command5, form.Command6,
@@ -19,35 +18,6 @@ inline QString enabledFlags(const Form1 &form) {
     return flags;
 }
 
-inline Phase phaseOf(const Form1 &form) {
-    const QString flags = enabledFlags(form);
-    if (flags == QLatin1String("111111100/000"))
-        return Phase::Ready;
-    if (flags.left(6).count(QLatin1Char('1')) == 1 && flags.mid(6) == QLatin1String("101/000"))
-        return Phase::HorseChosen;
-    if (flags == QLatin1String("000000000/100"))
-        return Phase::Gate;
-    if (flags == QLatin1String("000000000/011"))
-        return Phase::Running;
-    if (flags == QLatin1String("000000010/000"))
-        return Phase::Finished;
-    return Phase::None;
-}
-
-inline const char *phaseName(Phase phase) {
-    switch (phase) {
-    case Phase::Ready:
-        return "Ready";
-    case Phase::HorseChosen:
-        return "Horse chosen";
-    case Phase::Gate:
-        return "Gate";
-    case Phase::Running:
-        return "Running";
-    case Phase::Finished:
-        return "Finished";
-    case Phase::None:
-        break;
-    }
-    return "no phase";
+inline Phase screenPhase(const Form1 &form) {
+    return phaseOfFlags(screenFlags(form).toStdString());
 }

@@ -1,3 +1,4 @@
+#include "design_only.h"
 #include "fonts.h"
 #include "form1.h"
 #include "form1_design.h"
@@ -10,25 +11,6 @@
 #include <QTest>
 
 namespace {
-
-// The window as designed, before any handler has run.
-class DesignOnly final : public ui::Form1Design {
-public:
-    using Form1Design::Form1Design;
-
-protected:
-    void Command1_Click() override {}
-    void Command2_Click() override {}
-    void Command3_Click() override {}
-    void Command4_Click() override {}
-    void Command5_Click() override {}
-    void Command6_Click() override {}
-    void Command7_Click() override {}
-    void Command8_Click() override {}
-    void Command9_Click() override {}
-    void Timer1_Timer() override {}
-    void Timer2_Timer() override {}
-};
 
 QColor paletteColor(QPalette::ColorRole role) {
     return QApplication::palette().color(role);

@@ -117,7 +117,7 @@ void InputTest::disabledButtonsIgnoreClicks() {
     Form1 form(desktop, random);
     desktop.desktop.show(form);
     driveTo(form, static_cast<Phase>(phase));
-    QCOMPARE(phaseOf(form), static_cast<Phase>(phase));
+    QCOMPARE(screenPhase(form), static_cast<Phase>(phase));
 
     const QString before = snapshot(form);
     const qsizetype messages = desktop.services.messages.size();
@@ -196,7 +196,7 @@ void InputTest::aMessageBoxHoldsOffTheMainWindow() {
             shown << top;
     }
     QCOMPARE(shown, QWidgetList{window});
-    QCOMPARE(phaseOf(form), Phase::Finished);
+    QCOMPARE(screenPhase(form), Phase::Finished);
 
     clickMenu(form, form.Mnuversion);
     QPointer<QWidget> about = shownAbout();
