@@ -32,6 +32,12 @@ std::wstring withoutAccessKeys(const Text &text) {
     return out;
 }
 
+// A screen reader reads a static control's window text: where the label stands and its
+// caption. The painting draws the caption alone. Decoration says nothing.
+std::wstring spokenText(const Label &label) {
+    return label.isDecoration() ? std::wstring() : wide(label.spokenText());
+}
+
 COLORREF colorRef(Rgb color) {
     return RGB(color.r, color.g, color.b);
 }
@@ -69,15 +75,19 @@ public:
     Control &control() const { return m_control; }
     int id() const { return m_id; }
     HWND hwnd() const { return m_hwnd; }
-    void setHwnd(HWND hwnd) { m_hwnd = hwnd; }
+    void setHwnd(HWND hwnd, std::wstring text) {
+        m_hwnd = hwnd;
+        m_text = std::move(text);
+    }
 
     void changed() override {
         switch (m_control.kind()) {
         case Control::Kind::Label: {
-            const std::wstring text = wide(static_cast<Label &>(m_control).caption());
+            const std::wstring text = spokenText(static_cast<Label &>(m_control));
             if (text != m_text) {
                 m_text = text;
                 SetWindowTextW(m_hwnd, m_text.c_str());
+                NotifyWinEvent(EVENT_OBJECT_NAMECHANGE, m_hwnd, OBJID_CLIENT, CHILDID_SELF);
             }
             InvalidateRect(m_hwnd, nullptr, FALSE);
             break;
@@ -222,7 +232,7 @@ void NativeWindow::createChildren() {
             style |= WS_VISIBLE | SS_OWNERDRAW | SS_NOPREFIX;
             if (label.isBordered())
                 exStyle |= WS_EX_CLIENTEDGE;
-            text = wide(label.caption());
+            text = spokenText(label);
             break;
         }
         case Control::Kind::CommandButton: {
@@ -252,7 +262,7 @@ void NativeWindow::createChildren() {
                                           m_hwnd, reinterpret_cast<HMENU>(INT_PTR(child->id())),
                                           m_desktop.instance(), nullptr);
         SetWindowPos(hwnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-        child->setHwnd(hwnd);
+        child->setHwnd(hwnd, std::move(text));
         control.setPeer(child.get());
         m_children.push_back(std::move(child));
     }
@@ -528,9 +538,13 @@ void NativeWindow::paintLabel(const Label &label, HDC target, RECT box) const {
     const HGDIOBJ oldFont = SelectObject(dc, m_fonts[fontIndex(label.font())]);
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, colorRef(label.foreColor()));
+    const std::wstring caption = wide(label.caption());
+    // A word wider than the box shows whole, condensed, rather than cut off at the edge.
+    const HFONT condensed = condensedFont(dc, caption, width);
+    if (condensed)
+        SelectObject(dc, condensed);
     TEXTMETRICW metrics{};
     GetTextMetricsW(dc, &metrics);
-    const std::wstring caption = wide(label.caption());
     const std::vector<std::wstring_view> lines = wrapLines(dc, caption, width);
     const int fitted = label.fittedLines();
     for (std::size_t i = 0; i < lines.size(); ++i) {
@@ -546,6 +560,8 @@ void NativeWindow::paintLabel(const Label &label, HDC target, RECT box) const {
         TextOutW(dc, left, top, lines[i].data(), static_cast<int>(lines[i].size()));
     }
     SelectObject(dc, oldFont);
+    if (condensed)
+        DeleteObject(condensed);
 
     BitBlt(target, box.left, box.top, width, height, dc, 0, 0, SRCCOPY);
     SelectObject(dc, oldBitmap);

@@ -14,8 +14,8 @@ namespace ui {
 class SystemDesktop;
 
 // One model window on the screen: a top-level window with a child window per visible control,
-// the menu bar, and a window timer per model timer. Every child carries its caption as window
-// text, so screen readers read it.
+// the menu bar, and a window timer per model timer. Every child but decoration carries as window
+// text what a screen reader says of it.
 class NativeWindow final : public Peer {
 public:
     NativeWindow(SystemDesktop &desktop, Window &window);
