@@ -239,9 +239,17 @@ show_labels() {
 count_labels() {
     grep -cE "$2" <<<"$1"
 }
-# Message boxes as the Windows API sees them: size, title and text.
+# Message boxes as the Windows API sees them: size, title, text, client width and the button's
+# edges.
 show_boxes() {
     "$wine_run" "$prefix" "$probe" boxes | tr -d '\r'
+}
+# A box widened for its title keeps its button in the middle, give or take a pixel.
+check_box_button() {
+    local client left right
+    read -r client left right <<<"$(sed -E 's/.* client ([0-9]+) button ([0-9]+) ([0-9]+)$/\1 \2 \3/' <<<"$1")"
+    local off=$(((left + right) - client))
+    check "$((off >= -2 && off <= 2))" 1 "the button of the box \"$(cut -d'"' -f4 <<<"$1")\" being in its middle ($left to $right of $client)"
 }
 
 # What a screen reader reads of the label whose box is given in twips, through the Windows API.
@@ -297,7 +305,9 @@ race=$(now)
 box=$(wait_for_window "$title" 60) || fail "no all-home box came"
 length=$(since "$race")
 echo "all-home box $box, $length s after the start click"
-show_boxes
+boxes=$(show_boxes)
+echo "$boxes"
+check_box_button "$boxes"
 if [ "$(echo "$length >= 7 && $length <= 14" | bc)" != 1 ]; then
     echo "FAIL: the race took $length s, not 7 to 14 s"
     failures=$((failures + 1))
@@ -316,6 +326,7 @@ echo "result box $result, $(since "$race") s after the start click"
 boxes=$(show_boxes)
 echo "$boxes"
 check "$(grep -c '^box [0-9]* [0-9]* "ぽてとこ" ' <<<"$boxes")" 1 "the boxes titled ぽてとこ"
+check_box_button "$boxes"
 press "$result" Return
 wait_until_gone "$result" || fail "the result box stayed open after Return"
 if extra=$(wait_for_window "$title" 1); then

@@ -51,6 +51,18 @@ BOOL CALLBACK appendStatic(HWND child, LPARAM out) {
     return TRUE;
 }
 
+// The left and right edges of the box's visible button, in its client area.
+BOOL CALLBACK findButton(HWND child, LPARAM out) {
+    wchar_t name[64] = {};
+    GetClassNameW(child, name, 64);
+    if (std::wstring_view(name) == L"Button" && IsWindowVisible(child)) {
+        auto *edges = reinterpret_cast<RECT *>(out);
+        GetWindowRect(child, edges);
+        MapWindowPoints(nullptr, GetParent(child), reinterpret_cast<POINT *>(edges), 2);
+    }
+    return TRUE;
+}
+
 BOOL CALLBACK printBox(HWND window, LPARAM) {
     wchar_t name[64] = {};
     GetClassNameW(window, name, 64);
@@ -60,8 +72,13 @@ BOOL CALLBACK printBox(HWND window, LPARAM) {
     GetWindowRect(window, &frame);
     std::wstring text;
     EnumChildWindows(window, appendStatic, reinterpret_cast<LPARAM>(&text));
-    std::printf("box %ld %ld \"%s\" \"%s\"\n", frame.right - frame.left, frame.bottom - frame.top,
-                utf8(windowText(window).c_str()).c_str(), utf8(text.c_str()).c_str());
+    RECT client{};
+    GetClientRect(window, &client);
+    RECT button{};
+    EnumChildWindows(window, findButton, reinterpret_cast<LPARAM>(&button));
+    std::printf("box %ld %ld \"%s\" \"%s\" client %ld button %ld %ld\n", frame.right - frame.left,
+                frame.bottom - frame.top, utf8(windowText(window).c_str()).c_str(),
+                utf8(text.c_str()).c_str(), client.right, button.left, button.right);
     return TRUE;
 }
 
@@ -84,12 +101,8 @@ int main(int argc, char **argv) {
     if (argc == 4 && std::string_view(argv[1]) == "text") {
         const POINT at{std::atoi(argv[2]), std::atoi(argv[3])};
         const HWND child = ChildWindowFromPointEx(window, at, CWP_SKIPINVISIBLE);
-        wchar_t text[256] = {};
-        if (child && child != window)
-            SendMessageW(child, WM_GETTEXT, 256, reinterpret_cast<LPARAM>(text));
-        char utf8[1024] = {};
-        WideCharToMultiByte(CP_UTF8, 0, text, -1, utf8, sizeof utf8, nullptr, nullptr);
-        std::printf("%s\n", utf8);
+        const std::wstring text = child && child != window ? windowText(child) : std::wstring();
+        std::printf("%s\n", utf8(text.c_str()).c_str());
         return 0;
     }
     printClient("client", window);
