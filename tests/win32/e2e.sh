@@ -275,6 +275,20 @@ for mark in ◎ ○; do
         sed -E 's/^予想([1-4]).*/\1/' | sort | tr -d '\n')
     check "$tipsters" "1234" "the tipsters of the marks $mark"
 done
+# A cell is painted with its caption alone: the empty mark cells show no ink, though their
+# window texts name them. Decoration carries no text at all.
+row_tops=(120 360 720 960 1320 1560)
+inked=""
+for cell in $(grep -E '^予想[1-4]の[1-6]番$' <<<"$start_labels" | sed -E 's/^予想([1-4])の([1-6])番$/\1\2/'); do
+    t=${cell:0:1} k=${cell:1:1}
+    colours=$(convert "$shot" -crop "17x17+$((origin_x + (480 + 360 * (t - 1)) / 15))+$((origin_y + row_tops[k - 1] / 15))" \
+        +repage -unique-colors txt:- | grep -c '^[0-9]')
+    [ "$colours" = 1 ] || inked="$inked 予想${t}の${k}番"
+done
+check "${inked:-none}" none "the empty mark cells showing ink"
+check "$("$wine_run" "$prefix" "$probe" text 300 300 | tr -d '\r')" "" "the turf's window text"
+check "$("$wine_run" "$prefix" "$probe" text 96 400 | tr -d '\r')" "" "the gate line's window text"
+
 wide_digits=(１ ２ ３ ４ ５ ６)
 for p in 1 2 3 4 5 6; do
     place=${wide_digits[p - 1]}着
