@@ -276,7 +276,7 @@ for mark in ◎ ○; do
     check "$tipsters" "1234" "the tipsters of the marks $mark"
 done
 # A cell is painted with its caption alone: the empty mark cells show no ink, though their
-# window texts name them. Decoration carries no text at all.
+# window texts name them. The turf and the lines are no windows a reader could come upon.
 row_tops=(120 360 720 960 1320 1560)
 inked=""
 for cell in $(grep -E '^予想[1-4]の[1-6]番$' <<<"$start_labels" | sed -E 's/^予想([1-4])の([1-6])番$/\1\2/'); do
@@ -286,8 +286,7 @@ for cell in $(grep -E '^予想[1-4]の[1-6]番$' <<<"$start_labels" | sed -E 's/
     [ "$colours" = 1 ] || inked="$inked 予想${t}の${k}番"
 done
 check "${inked:-none}" none "the empty mark cells showing ink"
-check "$("$wine_run" "$prefix" "$probe" text 300 300 | tr -d '\r')" "" "the turf's window text"
-check "$("$wine_run" "$prefix" "$probe" text 96 400 | tr -d '\r')" "" "the gate line's window text"
+check "$(count_labels "$start_labels" '^$')" 0 "the visible static windows without a text"
 
 wide_digits=(１ ２ ３ ４ ５ ６)
 for p in 1 2 3 4 5 6; do

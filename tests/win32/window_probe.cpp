@@ -1,7 +1,7 @@
 // Prints where potetoko.exe's windows stand, in screen pixels, for the end-to-end test: the
 // main window's client area, its menu bar entries, and the version dialog's client area. With
-// "labels", the window text of every visible static child, as a screen reader reads it; with
-// "boxes", each message box's size, title and text.
+// "labels", the window text of every visible static child, as a screen reader reads it, one a
+// line; with "boxes", each message box's size, title, text and button.
 #include <windows.h>
 
 #include <cstdio>
@@ -40,7 +40,7 @@ bool isStatic(HWND hwnd) {
 
 BOOL CALLBACK printLabel(HWND child, LPARAM) {
     const std::wstring text = windowText(child);
-    if (isStatic(child) && IsWindowVisible(child) && !text.empty())
+    if (isStatic(child) && IsWindowVisible(child))
         std::printf("%s\n", utf8(text.c_str()).c_str());
     return TRUE;
 }
