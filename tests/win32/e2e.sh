@@ -227,7 +227,32 @@ if [ "$scenario" = close ]; then
     expect_exit "the last window closed"
 fi
 
-# The caption of the label whose box is given in twips, read through the Windows API.
+# The window texts of the visible labels, topmost first, as a screen reader reads them through
+# the Windows API.
+labels() {
+    "$wine_run" "$prefix" "$probe" labels | tr -d '\r'
+}
+show_labels() {
+    echo "labels $1: $(paste -sd'|' <<<"$2" | sed 's/|/ | /g')"
+}
+# How many label texts match the extended regular expression.
+count_labels() {
+    grep -cE "$2" <<<"$1"
+}
+# Message boxes as the Windows API sees them: size, title, text, client width and the button's
+# edges.
+show_boxes() {
+    "$wine_run" "$prefix" "$probe" boxes | tr -d '\r'
+}
+# A box widened for its title keeps its button in the middle, give or take a pixel.
+check_box_button() {
+    local client left right
+    read -r client left right <<<"$(sed -E 's/.* client ([0-9]+) button ([0-9]+) ([0-9]+)$/\1 \2 \3/' <<<"$1")"
+    local off=$(((left + right) - client))
+    check "$((off >= -2 && off <= 2))" 1 "the button of the box \"$(cut -d'"' -f4 <<<"$1")\" being in its middle ($left to $right of $client)"
+}
+
+# What a screen reader reads of the label whose box is given in twips, through the Windows API.
 caption_of() {
     "$wine_run" "$prefix" "$probe" text $((($1 + $3 / 2) / 15)) $((($2 + $4 / 2) / 15)) | tr -d '\r'
 }
@@ -235,15 +260,55 @@ stake_and_balance() {
     echo "$(caption_of 3120 600 615 375) $(caption_of 3840 1080 1095 375)"
 }
 
+# Each odds cell says which horse it is for, each mark cell its tipster and horse; one "◎"
+# and one "○" from each of the four tipsters; the empty finishing slots say their place.
+start_labels=$(labels)
+show_labels "at start" "$start_labels"
+check "$(count_labels "$start_labels" '^30$')" 1 "the labels reading the balance 30"
+check "$(caption_of 6360 1080 375 375)" 1 "the race number"
+odds=$(grep -E '^[1-6]番のオッズ [0-9]+$' <<<"$start_labels")
+check "$(cut -c1 <<<"$odds" | sort -u | tr -d '\n')" "123456" "the horses of the odds cells"
+check "$(awk '{ sum += $2 } END { print sum }' <<<"$odds")" 48 "the sum of the odds"
+check "$(count_labels "$start_labels" '^予想[1-4]の[1-6]番( [◎○])?$')" 24 "the mark cells"
+for mark in ◎ ○; do
+    tipsters=$(grep -E "^予想[1-4]の[1-6]番 $mark\$" <<<"$start_labels" |
+        sed -E 's/^予想([1-4]).*/\1/' | sort | tr -d '\n')
+    check "$tipsters" "1234" "the tipsters of the marks $mark"
+done
+# A cell is painted with its caption alone: the empty mark cells show no ink, though their
+# window texts name them. The turf and the lines are no windows a reader could come upon.
+row_tops=(120 360 720 960 1320 1560)
+inked=""
+for cell in $(grep -E '^予想[1-4]の[1-6]番$' <<<"$start_labels" | sed -E 's/^予想([1-4])の([1-6])番$/\1\2/'); do
+    t=${cell:0:1} k=${cell:1:1}
+    colours=$(convert "$shot" -crop "17x17+$((origin_x + (480 + 360 * (t - 1)) / 15))+$((origin_y + row_tops[k - 1] / 15))" \
+        +repage -unique-colors txt:- | grep -c '^[0-9]')
+    [ "$colours" = 1 ] || inked="$inked 予想${t}の${k}番"
+done
+check "${inked:-none}" none "the empty mark cells showing ink"
+check "$(count_labels "$start_labels" '^$')" 0 "the visible static windows without a text"
+
+wide_digits=(１ ２ ３ ４ ５ ６)
+for p in 1 2 3 4 5 6; do
+    place=${wide_digits[p - 1]}着
+    check "$(count_labels "$start_labels" "^${p}着\$")" 1 "the labels reading the empty slot ${p}着"
+    check "$(count_labels "$start_labels" "^$place\$")" 1 "the labels reading the place caption $place"
+done
+
 # The focus starts on Picture13, which takes no key; six tabs later it is on Command1, which
 # Space and Enter press.
 xdotool windowfocus --sync "$main"
 xdotool key space Return
-check "$(stake_and_balance)" "0 30" "horse 1's stake and the balance after Space and Enter at start"
+check "$(stake_and_balance)" "1番の賭け 0 30" "horse 1's stake and the balance after Space and Enter at start"
 xdotool key Tab Tab Tab Tab Tab Tab space
-check "$(stake_and_balance)" "1 29" "the stake and the balance after six tabs and Space"
+check "$(stake_and_balance)" "1番の賭け 1 29" "the stake and the balance after six tabs and Space"
+staked_labels=$(labels)
+show_labels "after a stake on 1" "$staked_labels"
+check "$(count_labels "$staked_labels" '^30$')" 0 "the labels still reading the balance 30"
+check "$(count_labels "$staked_labels" '^29$')" 1 "the labels reading the balance 29"
+check "$(count_labels "$staked_labels" '^1番の賭け 1$')" 1 "the labels reading horse 1's stake 1"
 xdotool key Return
-check "$(stake_and_balance)" "2 28" "the stake and the balance after Enter"
+check "$(stake_and_balance)" "1番の賭け 2 28" "the stake and the balance after Enter"
 
 # One more point on horse 1, so the race ends in two boxes: all home, then won or lost.
 click_box 3120 120 615 375
@@ -253,6 +318,9 @@ race=$(now)
 box=$(wait_for_window "$title" 60) || fail "no all-home box came"
 length=$(since "$race")
 echo "all-home box $box, $length s after the start click"
+boxes=$(show_boxes)
+echo "$boxes"
+check_box_button "$boxes"
 if [ "$(echo "$length >= 7 && $length <= 14" | bc)" != 1 ]; then
     echo "FAIL: the race took $length s, not 7 to 14 s"
     failures=$((failures + 1))
@@ -268,6 +336,10 @@ press "$box" Return
 wait_until_gone "$box" || fail "the all-home box stayed open after Return"
 result=$(wait_for_window "$title" 10) || fail "no result box came after the all-home box"
 echo "result box $result, $(since "$race") s after the start click"
+boxes=$(show_boxes)
+echo "$boxes"
+check "$(grep -c '^box [0-9]* [0-9]* "ぽてとこ" ' <<<"$boxes")" 1 "the boxes titled ぽてとこ"
+check_box_button "$boxes"
 press "$result" Return
 wait_until_gone "$result" || fail "the result box stayed open after Return"
 if extra=$(wait_for_window "$title" 1); then
@@ -277,6 +349,13 @@ fi
 order=$(board_order)
 check "$(echo "$order" | grep -o . | sort | tr -d '\n')" "123456" "the horses on the board"
 echo "finishing order on the board: $order"
+finished_labels=$(labels)
+show_labels "after the race" "$finished_labels"
+spoken_order=""
+for p in 1 2 3 4 5 6; do
+    spoken_order="$spoken_order$(grep -E "^${p}着 [1-6]\$" <<<"$finished_labels" | cut -d' ' -f2)"
+done
+check "$spoken_order" "$order" "the finishing order read from the slots"
 
 click_box 3720 2040 2415 495
 for _ in $(seq 1 100); do

@@ -32,6 +32,12 @@ std::wstring withoutAccessKeys(const Text &text) {
     return out;
 }
 
+// The turf and the lines are drawn on the window itself rather than as child windows, so
+// screen readers, which list child windows, never come upon them.
+bool drawnOnWindow(const Control &control) {
+    return control.kind() == Control::Kind::Line || control.isDecoration();
+}
+
 COLORREF colorRef(Rgb color) {
     return RGB(color.r, color.g, color.b);
 }
@@ -69,15 +75,25 @@ public:
     Control &control() const { return m_control; }
     int id() const { return m_id; }
     HWND hwnd() const { return m_hwnd; }
-    void setHwnd(HWND hwnd) { m_hwnd = hwnd; }
+    void setHwnd(HWND hwnd, std::wstring text) {
+        m_hwnd = hwnd;
+        m_text = std::move(text);
+    }
 
     void changed() override {
+        if (!m_hwnd) {
+            m_owner.invalidate(m_control);
+            return;
+        }
         switch (m_control.kind()) {
         case Control::Kind::Label: {
-            const std::wstring text = wide(static_cast<Label &>(m_control).caption());
+            // A screen reader reads the window text: where the label stands and its caption. The
+            // painting draws the caption alone.
+            const std::wstring text = wide(static_cast<Label &>(m_control).spokenText());
             if (text != m_text) {
                 m_text = text;
                 SetWindowTextW(m_hwnd, m_text.c_str());
+                NotifyWinEvent(EVENT_OBJECT_NAMECHANGE, m_hwnd, OBJID_CLIENT, CHILDID_SELF);
             }
             InvalidateRect(m_hwnd, nullptr, FALSE);
             break;
@@ -212,6 +228,11 @@ void NativeWindow::createChildren() {
         Control &control = *controls[i];
         auto child =
             std::make_unique<ChildPeer>(*this, control, firstChildId + static_cast<int>(i));
+        if (drawnOnWindow(control)) {
+            control.setPeer(child.get());
+            m_children.push_back(std::move(child));
+            continue;
+        }
         DWORD style = WS_CHILD | WS_CLIPSIBLINGS;
         DWORD exStyle = 0;
         const wchar_t *className = L"STATIC";
@@ -222,7 +243,7 @@ void NativeWindow::createChildren() {
             style |= WS_VISIBLE | SS_OWNERDRAW | SS_NOPREFIX;
             if (label.isBordered())
                 exStyle |= WS_EX_CLIENTEDGE;
-            text = wide(label.caption());
+            text = wide(label.spokenText());
             break;
         }
         case Control::Kind::CommandButton: {
@@ -245,14 +266,13 @@ void NativeWindow::createChildren() {
             break;
         }
         case Control::Kind::Line:
-            style |= WS_VISIBLE | SS_OWNERDRAW;
             break;
         }
         const HWND hwnd = CreateWindowExW(exStyle, className, text.c_str(), style, 0, 0, 0, 0,
                                           m_hwnd, reinterpret_cast<HMENU>(INT_PTR(child->id())),
                                           m_desktop.instance(), nullptr);
         SetWindowPos(hwnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-        child->setHwnd(hwnd);
+        child->setHwnd(hwnd, std::move(text));
         control.setPeer(child.get());
         m_children.push_back(std::move(child));
     }
@@ -268,8 +288,7 @@ RECT NativeWindow::pixelRect(const TwipsRect &place) const {
                 pixels(place.y + place.height)};
 }
 
-void NativeWindow::placeChild(const ChildPeer &child) const {
-    const Control &control = child.control();
+RECT NativeWindow::controlRect(const Control &control) const {
     RECT box = pixelRect(control.place());
     if (control.kind() == Control::Kind::Line) {
         // One pixel wide, whatever the DPI.
@@ -283,8 +302,20 @@ void NativeWindow::placeChild(const ChildPeer &child) const {
             std::lround(static_cast<const PictureBox &>(control).left() * m_dpi / 1440.0));
         box.right = box.left + width;
     }
+    return box;
+}
+
+void NativeWindow::placeChild(const ChildPeer &child) const {
+    if (!child.hwnd())
+        return;
+    const RECT box = controlRect(child.control());
     SetWindowPos(child.hwnd(), nullptr, box.left, box.top, box.right - box.left,
                  box.bottom - box.top, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void NativeWindow::invalidate(const Control &control) const {
+    const RECT box = controlRect(control);
+    InvalidateRect(m_hwnd, &box, FALSE);
 }
 
 void NativeWindow::applyDpi(int dpi) {
@@ -451,12 +482,11 @@ LRESULT NativeWindow::handle(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_DRAWITEM:
         paint(*reinterpret_cast<const DRAWITEMSTRUCT *>(lParam));
         return TRUE;
-    case WM_ERASEBKGND: {
-        RECT client{};
-        GetClientRect(m_hwnd, &client);
-        FillRect(reinterpret_cast<HDC>(wParam), &client, m_background);
+    case WM_ERASEBKGND:
         return 1;
-    }
+    case WM_PAINT:
+        paintWindow();
+        return 0;
     case WM_CTLCOLORBTN:
     case WM_CTLCOLORSTATIC:
         return reinterpret_cast<LRESULT>(m_background);
@@ -486,6 +516,46 @@ LRESULT NativeWindow::handle(UINT message, WPARAM wParam, LPARAM lParam) {
     return DefWindowProcW(m_hwnd, message, wParam, lParam);
 }
 
+// The background and what lies on it, in stacking order, drawn off screen first: runners
+// moving over the turf uncover it on every tick.
+void NativeWindow::paintWindow() const {
+    PAINTSTRUCT ps{};
+    const HDC target = BeginPaint(m_hwnd, &ps);
+    const RECT area = ps.rcPaint;
+    const int width = area.right - area.left;
+    const int height = area.bottom - area.top;
+    if (width > 0 && height > 0) {
+        const HDC dc = CreateCompatibleDC(target);
+        const HBITMAP bitmap = CreateCompatibleBitmap(target, width, height);
+        const HGDIOBJ oldBitmap = SelectObject(dc, bitmap);
+        SetViewportOrgEx(dc, -area.left, -area.top, nullptr);
+        FillRect(dc, &area, m_background);
+        for (const Control *control : m_window.controls()) {
+            if (!drawnOnWindow(*control))
+                continue;
+            RECT box = controlRect(*control);
+            if (control->kind() == Control::Kind::Line) {
+                const HBRUSH brush =
+                    CreateSolidBrush(colorRef(static_cast<const Line *>(control)->color()));
+                FillRect(dc, &box, brush);
+                DeleteObject(brush);
+                continue;
+            }
+            const auto &label = static_cast<const Label &>(*control);
+            // The sunken edge a bordered child window has, two pixels wide.
+            if (label.isBordered())
+                DrawEdge(dc, &box, EDGE_SUNKEN, BF_RECT | BF_ADJUST);
+            paintLabel(label, dc, box);
+        }
+        SetViewportOrgEx(dc, 0, 0, nullptr);
+        BitBlt(target, area.left, area.top, width, height, dc, 0, 0, SRCCOPY);
+        SelectObject(dc, oldBitmap);
+        DeleteObject(bitmap);
+        DeleteDC(dc);
+    }
+    EndPaint(m_hwnd, &ps);
+}
+
 void NativeWindow::paint(const DRAWITEMSTRUCT &item) const {
     const int index = static_cast<int>(item.CtlID) - firstChildId;
     const auto &controls = m_window.controls();
@@ -499,12 +569,7 @@ void NativeWindow::paint(const DRAWITEMSTRUCT &item) const {
     case Control::Kind::PictureBox:
         paintPicture(static_cast<const PictureBox &>(control), item.hDC, item.rcItem);
         break;
-    case Control::Kind::Line: {
-        const HBRUSH brush = CreateSolidBrush(colorRef(static_cast<const Line &>(control).color()));
-        FillRect(item.hDC, &item.rcItem, brush);
-        DeleteObject(brush);
-        break;
-    }
+    case Control::Kind::Line:
     case Control::Kind::CommandButton:
         break;
     }
@@ -528,9 +593,13 @@ void NativeWindow::paintLabel(const Label &label, HDC target, RECT box) const {
     const HGDIOBJ oldFont = SelectObject(dc, m_fonts[fontIndex(label.font())]);
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, colorRef(label.foreColor()));
+    const std::wstring caption = wide(label.caption());
+    // A word wider than the box shows whole, condensed, rather than cut off at the edge.
+    const HFONT condensed = condensedFont(dc, caption, width);
+    if (condensed)
+        SelectObject(dc, condensed);
     TEXTMETRICW metrics{};
     GetTextMetricsW(dc, &metrics);
-    const std::wstring caption = wide(label.caption());
     const std::vector<std::wstring_view> lines = wrapLines(dc, caption, width);
     const int fitted = label.fittedLines();
     for (std::size_t i = 0; i < lines.size(); ++i) {
@@ -546,6 +615,8 @@ void NativeWindow::paintLabel(const Label &label, HDC target, RECT box) const {
         TextOutW(dc, left, top, lines[i].data(), static_cast<int>(lines[i].size()));
     }
     SelectObject(dc, oldFont);
+    if (condensed)
+        DeleteObject(condensed);
 
     BitBlt(target, box.left, box.top, width, height, dc, 0, 0, SRCCOPY);
     SelectObject(dc, oldBitmap);

@@ -14,8 +14,8 @@ namespace ui {
 class SystemDesktop;
 
 // One model window on the screen: a top-level window with a child window per visible control,
-// the menu bar, and a window timer per model timer. Every child carries its caption as window
-// text, so screen readers read it.
+// the menu bar, and a window timer per model timer. Every child carries as window text what a
+// screen reader says of it; decoration is drawn on the window itself.
 class NativeWindow final : public Peer {
 public:
     NativeWindow(SystemDesktop &desktop, Window &window);
@@ -49,12 +49,15 @@ private:
     void createChildren();
     void createMenu();
     void applyDpi(int dpi);
+    RECT controlRect(const Control &control) const;
     void placeChild(const ChildPeer &child) const;
+    void invalidate(const Control &control) const;
     void sizeClientArea();
     int pixels(int twips) const;
     RECT pixelRect(const TwipsRect &place) const;
     void moveFocus(bool forward);
 
+    void paintWindow() const;
     void paint(const DRAWITEMSTRUCT &item) const;
     void paintLabel(const Label &label, HDC dc, RECT box) const;
     void paintPicture(const PictureBox &picture, HDC dc, RECT box) const;

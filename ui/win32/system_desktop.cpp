@@ -5,12 +5,70 @@
 #include "window.h"
 
 #include <string>
+#include <string_view>
 
 namespace ui {
 
 namespace {
 
 constexpr wchar_t ownerClass[] = L"PotetokoDialogOwner";
+
+BOOL CALLBACK centreChild(HWND child, LPARAM width) {
+    RECT place{};
+    GetWindowRect(child, &place);
+    MapWindowPoints(nullptr, GetParent(child), reinterpret_cast<POINT *>(&place), 2);
+    SetWindowPos(child, nullptr, (static_cast<int>(width) - (place.right - place.left)) / 2,
+                 place.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    return TRUE;
+}
+
+// Wine sizes a box to its text alone, and a window manager that draws the title bar itself
+// then has no room left for the title beside the icon and the buttons. The box grows to fit
+// the title twice over in the caption font, for a title-bar font larger than Windows' own, and
+// an icon and three buttons; its text and button stay in the middle. A box that is wide enough
+// already stays as it is.
+void fitTitle(HWND box) {
+    const UINT dpi = GetDpiForWindow(box);
+    NONCLIENTMETRICSW metrics{};
+    metrics.cbSize = sizeof metrics;
+    SystemParametersInfoForDpi(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0, dpi);
+    const HFONT font = CreateFontIndirectW(&metrics.lfCaptionFont);
+    const HDC dc = GetDC(box);
+    const HGDIOBJ old = SelectObject(dc, font);
+    wchar_t title[256] = {};
+    const int length = GetWindowTextW(box, title, 256);
+    SIZE size{};
+    GetTextExtentPoint32W(dc, title, length, &size);
+    SelectObject(dc, old);
+    ReleaseDC(box, dc);
+    DeleteObject(font);
+
+    const int needed = 2 * size.cx + 4 * GetSystemMetricsForDpi(SM_CXSIZE, dpi) +
+                       GetSystemMetricsForDpi(SM_CXSMICON, dpi) +
+                       2 * GetSystemMetricsForDpi(SM_CXFIXEDFRAME, dpi);
+    RECT frame{};
+    GetWindowRect(box, &frame);
+    const int grow = needed - (frame.right - frame.left);
+    if (grow <= 0)
+        return;
+    SetWindowPos(box, nullptr, frame.left - grow / 2, frame.top, frame.right - frame.left + grow,
+                 frame.bottom - frame.top, SWP_NOZORDER | SWP_NOACTIVATE);
+    RECT client{};
+    GetClientRect(box, &client);
+    EnumChildWindows(box, centreChild, client.right);
+}
+
+// Once the box has laid itself out.
+LRESULT CALLBACK watchBoxes(int code, WPARAM wParam, LPARAM lParam) {
+    const auto *call = reinterpret_cast<const CWPRETSTRUCT *>(lParam);
+    if (code == HC_ACTION && call->message == WM_INITDIALOG) {
+        wchar_t name[16] = {};
+        GetClassNameW(call->hwnd, name, 16);
+        if (std::wstring_view(name) == L"#32770")
+            fitTitle(call->hwnd);
+    }
+    return CallNextHookEx(nullptr, code, wParam, lParam);
+}
 
 } // namespace
 
@@ -62,7 +120,11 @@ void SystemDesktop::message(Window &owner, const Text &text) {
     const HWND parent = found != m_windows.end() ? found->second->hwnd() : nullptr;
     const std::wstring body(text.begin(), text.end());
     const std::wstring title(applicationTitle.begin(), applicationTitle.end());
+    const HHOOK hook =
+        SetWindowsHookExW(WH_CALLWNDPROCRET, watchBoxes, nullptr, GetCurrentThreadId());
     MessageBoxW(parent, body.c_str(), title.c_str(), MB_OK);
+    if (hook)
+        UnhookWindowsHookEx(hook);
 }
 
 void SystemDesktop::beep() {

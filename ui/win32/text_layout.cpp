@@ -1,5 +1,7 @@
 #include "text_layout.h"
 
+#include <algorithm>
+
 namespace ui {
 
 namespace {
@@ -22,8 +24,8 @@ void wrapParagraph(HDC dc, std::wstring_view text, int width,
                               &size);
         std::size_t cut = start + static_cast<std::size_t>(fit < 1 ? 1 : fit);
         std::size_t next = cut;
-        // A Latin word goes whole onto the next line; one longer than the width stays whole
-        // and is cut off at the edge, as Windows' own word break does.
+        // A Latin word goes whole onto the next line; one longer than the width stays whole on
+        // a line of its own, for condensedFont() to fit.
         if (cut < text.size() && joinsWord(text[cut - 1]) && joinsWord(text[cut])) {
             const std::size_t space = text.rfind(L' ', cut - 1);
             if (space != std::wstring_view::npos && space >= start) {
@@ -44,6 +46,16 @@ void wrapParagraph(HDC dc, std::wstring_view text, int width,
     }
 }
 
+int widestLine(HDC dc, std::wstring_view text, int width) {
+    int widest = 0;
+    for (std::wstring_view line : wrapLines(dc, text, width)) {
+        SIZE size{};
+        GetTextExtentPoint32W(dc, line.data(), static_cast<int>(line.size()), &size);
+        widest = std::max(widest, static_cast<int>(size.cx));
+    }
+    return widest;
+}
+
 } // namespace
 
 std::vector<std::wstring_view> wrapLines(HDC dc, std::wstring_view text, int width) {
@@ -60,6 +72,30 @@ std::vector<std::wstring_view> wrapLines(HDC dc, std::wstring_view text, int wid
         start = end + (text.substr(end, 2) == L"\r\n" ? 2 : 1);
     }
     return lines;
+}
+
+// Scaled from the average character width by how far the widest line overshoots, then
+// narrowed a step at a time: glyph widths round differently at each size.
+HFONT condensedFont(HDC dc, std::wstring_view text, int width) {
+    const int widest = widestLine(dc, text, width);
+    if (widest <= width || width <= 0)
+        return nullptr;
+    LOGFONTW face{};
+    GetObjectW(GetCurrentObject(dc, OBJ_FONT), sizeof face, &face);
+    TEXTMETRICW metrics{};
+    GetTextMetricsW(dc, &metrics);
+    int charWidth = std::max(1, MulDiv(metrics.tmAveCharWidth, width, widest));
+    for (;;) {
+        face.lfWidth = charWidth;
+        const HFONT font = CreateFontIndirectW(&face);
+        const HGDIOBJ old = SelectObject(dc, font);
+        const bool fits = widestLine(dc, text, width) <= width;
+        SelectObject(dc, old);
+        if (fits || charWidth == 1)
+            return font;
+        DeleteObject(font);
+        --charWidth;
+    }
 }
 
 } // namespace ui
