@@ -73,13 +73,12 @@ WINEPREFIX="$prefix" /usr/lib/wine/wineserver -w
 contains "$(grep -A3 'Uninstall\\\\potetoko\]' "$prefix/system.reg")" \
     '"DisplayName"="\x307d\x3066\x3068\x3053"' "the name in the installed programs"
 
-# The uninstaller copies itself away and returns at once; the copy does the removing.
+# The uninstaller copies itself away and returns at once; the copy does the removing, and the
+# prefix's server ends once the copy has.
 timeout 120 "$wine_run" "$prefix" "C:\\Program Files\\potetoko\\Uninstall.exe" /S ||
     fail "the uninstaller exited with $?"
-for _ in $(seq 1 150); do
-    [ -e "$root" ] || break
-    sleep 0.2
-done
+WINEPREFIX="$prefix" timeout 120 /usr/lib/wine/wineserver -w ||
+    fail "the uninstaller's copy did not end"
 [ -e "$root" ] && fail "$root is still there" || ok "the program folder is gone"
 [ -e "$menu" ] && fail "the Start-menu folder is still there" || ok "the Start-menu folder is gone"
 if "$wine_run" "$prefix" reg query "$key" >/dev/null 2>&1; then
