@@ -1,7 +1,7 @@
 #!/bin/bash
 # Runs a command on an X server of its own: Xvfb picks the first free display number and
 # reports it, so parallel runs never collide.
-# Usage: tests/qt/xvfb_run.sh command [arguments...]
+# Usage: tests/xvfb_run.sh command [arguments...]
 set -euo pipefail
 
 scratch=$(mktemp -d)
