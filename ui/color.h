@@ -35,4 +35,30 @@ constexpr Rgb standardColor(SystemColor color) {
     return black;
 }
 
+// A colour as the design gives it: fixed, or a reference to the desktop's scheme, which is
+// resolved only when it is drawn, so a scheme changed while the program runs shows at once.
+class Color {
+public:
+    constexpr Color(Rgb fixed)
+        : m_fixed(fixed) {}
+    constexpr Color(SystemColor system)
+        : m_system(system)
+        , m_isSystem(true) {}
+
+    constexpr bool isSystem() const { return m_isSystem; }
+    // Meaningful only for the kind the colour is.
+    constexpr SystemColor system() const { return m_system; }
+    constexpr Rgb fixed() const { return m_fixed; }
+
+    friend constexpr bool operator==(Color a, Color b) {
+        return a.m_isSystem == b.m_isSystem &&
+               (a.m_isSystem ? a.m_system == b.m_system : a.m_fixed == b.m_fixed);
+    }
+
+private:
+    Rgb m_fixed{};
+    SystemColor m_system = SystemColor::WindowText;
+    bool m_isSystem = false;
+};
+
 } // namespace ui

@@ -15,7 +15,7 @@ void Control::changed() const {
         m_peer->changed();
 }
 
-Label::Label(std::string name, TwipsRect place, FontSize font, Text caption, Rgb back, Rgb fore)
+Label::Label(std::string name, TwipsRect place, FontSize font, Text caption, Color back, Color fore)
     : Control(Kind::Label, std::move(name), place)
     , m_font(font)
     , m_caption(std::move(caption))
@@ -37,14 +37,14 @@ Text Label::spokenText() const {
     return accessibleName() + u" " + m_caption;
 }
 
-void Label::setBackColor(Rgb color) {
+void Label::setBackColor(Color color) {
     if (color == m_backColor)
         return;
     m_backColor = color;
     changed();
 }
 
-void Label::setForeColor(Rgb color) {
+void Label::setForeColor(Color color) {
     if (color == m_foreColor)
         return;
     m_foreColor = color;
@@ -87,7 +87,7 @@ void PictureBox::setLeft(float twips) {
     changed();
 }
 
-Line::Line(std::string name, TwipsPoint from, TwipsPoint to, Rgb color)
+Line::Line(std::string name, TwipsPoint from, TwipsPoint to, Color color)
     : Control(Kind::Line, std::move(name),
               {std::min(from.x, to.x), std::min(from.y, to.y), std::abs(to.x - from.x),
                std::abs(to.y - from.y)})
@@ -95,7 +95,7 @@ Line::Line(std::string name, TwipsPoint from, TwipsPoint to, Rgb color)
     , m_to(to)
     , m_color(color) {}
 
-void Line::setColor(Rgb color) {
+void Line::setColor(Color color) {
     if (color == m_color)
         return;
     m_color = color;

@@ -76,7 +76,7 @@ private:
 // within the fixed width; Japanese text may break between any two characters.
 class Label final : public Control {
 public:
-    Label(std::string name, TwipsRect place, FontSize font, Text caption, Rgb back, Rgb fore);
+    Label(std::string name, TwipsRect place, FontSize font, Text caption, Color back, Color fore);
 
     FontSize font() const { return m_font; }
     const Text &caption() const { return m_caption; }
@@ -84,10 +84,11 @@ public:
     // What a screen reader says: the caption after where the label stands, or that alone
     // while the label is empty, so a blank cell still says which one it is.
     Text spokenText() const;
-    Rgb backColor() const { return m_backColor; }
-    void setBackColor(Rgb color);
-    Rgb foreColor() const { return m_foreColor; }
-    void setForeColor(Rgb color);
+    // As designed or set; the window resolves them on the scheme (Window::shownColors()).
+    Color backColor() const { return m_backColor; }
+    void setBackColor(Color color);
+    Color foreColor() const { return m_foreColor; }
+    void setForeColor(Color color);
 
     bool isOpaque() const { return m_opaque; }
     void setOpaque(bool opaque) { m_opaque = opaque; }
@@ -103,8 +104,8 @@ public:
 private:
     FontSize m_font;
     Text m_caption;
-    Rgb m_backColor;
-    Rgb m_foreColor;
+    Color m_backColor;
+    Color m_foreColor;
     bool m_opaque = true;
     bool m_bordered = false;
     Align m_align = Align::Left;
@@ -163,17 +164,17 @@ private:
 // A one-pixel solid line, horizontal or vertical.
 class Line final : public Control {
 public:
-    Line(std::string name, TwipsPoint from, TwipsPoint to, Rgb color);
+    Line(std::string name, TwipsPoint from, TwipsPoint to, Color color);
 
     TwipsPoint from() const { return m_from; }
     TwipsPoint to() const { return m_to; }
-    Rgb color() const { return m_color; }
-    void setColor(Rgb color);
+    Color color() const { return m_color; }
+    void setColor(Color color);
 
 private:
     TwipsPoint m_from;
     TwipsPoint m_to;
-    Rgb m_color;
+    Color m_color;
 };
 
 // A window timer. The front end ticks it on its period while it is enabled.

@@ -135,7 +135,7 @@ Form1Design::Form1Design(Desktop &desktop)
     : Window(desktop, "Form1", Style::Main, 8115, 8460) {
     setCaption(applicationTitle);
     setIcon(iconPicture());
-    setBackground(desktop.systemColor(SystemColor::HighlightText));
+    setBackground(SystemColor::HighlightText);
     Mnuversion = addMenuEntry("Mnuversion", u"ばあじょん情報");
     Mnuquit = addMenuEntry("Mnuquit", u"しゅーりょー");
     createControls();
@@ -151,8 +151,7 @@ frmAbout *Form1Design::about() const {
 
 Label *Form1Design::addLabel(int number, TwipsRect place, FontSize font, Text caption) {
     return add<Label>(numbered("Label", number), place, font, std::move(caption),
-                      desktop().systemColor(SystemColor::ButtonFace),
-                      desktop().systemColor(SystemColor::ButtonText));
+                      SystemColor::ButtonFace, SystemColor::ButtonText);
 }
 
 // Creation order is stacking order: the turf at the bottom, then lines and lane tags, the other
@@ -163,8 +162,8 @@ void Form1Design::createControls() {
     Label1->setBordered(true);
     Label1->setDecoration(true);
 
-    Line1 = add<Line>("Line1", TwipsPoint{1440, 2760}, TwipsPoint{1440, 7920},
-                      desktop().systemColor(SystemColor::WindowText));
+    Line1 =
+        add<Line>("Line1", TwipsPoint{1440, 2760}, TwipsPoint{1440, 7920}, SystemColor::WindowText);
     Line **const doorMembers[] = {&Line2, &Line3, &Line4, &Line5, &Line6};
     for (int i = 0; i < 5; ++i) {
         const int y = 3600 + 840 * i;

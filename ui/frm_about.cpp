@@ -10,8 +10,8 @@ namespace ui {
 
 frmAbout::frmAbout(Desktop &desktop)
     : Window(desktop, "frmAbout", Style::FixedDialog, 3360, 3090) {
-    const Rgb face = desktop.systemColor(SystemColor::ButtonFace);
-    const Rgb text = desktop.systemColor(SystemColor::ButtonText);
+    constexpr Color face = SystemColor::ButtonFace;
+    constexpr Color text = SystemColor::ButtonText;
 
     picIcon = add<PictureBox>("picIcon", TwipsRect{240, 240, 540, 540}, iconPicture());
     picIcon->setBordered(true);

@@ -1,6 +1,7 @@
 #include "window.h"
 
 #include "desktop.h"
+#include "scheme.h"
 
 #include <algorithm>
 
@@ -13,7 +14,7 @@ Window::Window(Desktop &desktop, std::string name, Style style, int clientWidthT
     , m_style(style)
     , m_clientWidth(clientWidthTwips)
     , m_clientHeight(clientHeightTwips)
-    , m_background(desktop.systemColor(SystemColor::ButtonFace)) {}
+    , m_background(SystemColor::ButtonFace) {}
 
 // A window never goes while something still shows it.
 Window::~Window() {
@@ -34,6 +35,44 @@ void Window::closed() {
         return;
     m_open = false;
     Form_Unload();
+}
+
+Rgb Window::resolve(Color color) const {
+    return color.isSystem() ? m_desktop.systemColor(color.system()) : color.fixed();
+}
+
+Window::LabelColors Window::shownColors(const Label &label) const {
+    const Color ground = label.isOpaque() ? label.backColor() : m_background;
+    const Rgb groundNow = resolve(ground);
+    const Rgb paired = ground.isSystem() ? resolve(pairedText(ground.system())) : groundNow;
+    return {groundNow,
+            readableText(label.foreColor(), resolve(label.foreColor()), ground, groundNow, paired)};
+}
+
+bool Window::canTakeFocus(const Control &control) {
+    switch (control.kind()) {
+    case Control::Kind::CommandButton:
+        return static_cast<const CommandButton &>(control).enabled();
+    case Control::Kind::PictureBox:
+        return static_cast<const PictureBox &>(control).isVisible();
+    case Control::Kind::Label:
+    case Control::Kind::Line:
+        break;
+    }
+    return false;
+}
+
+Control *Window::nextInTabOrder(const Control *from, bool forward) const {
+    const int count = static_cast<int>(m_tabOrder.size());
+    const auto found = std::find(m_tabOrder.begin(), m_tabOrder.end(), from);
+    const int at = found == m_tabOrder.end() ? (forward ? -1 : count)
+                                             : static_cast<int>(found - m_tabOrder.begin());
+    for (int step = 1; step <= count; ++step) {
+        const int i = ((at + (forward ? step : -step)) % count + count) % count;
+        if (canTakeFocus(*m_tabOrder[i]))
+            return m_tabOrder[i];
+    }
+    return nullptr;
 }
 
 Timer *Window::addTimer(std::string name, int intervalMs) {

@@ -29,7 +29,16 @@ public:
     int clientHeight() const { return m_clientHeight; }
     const Text &caption() const { return m_caption; }
     void setCaption(Text caption);
-    Rgb background() const { return m_background; }
+    Color background() const { return m_background; }
+    // A colour of the design on the desktop's scheme as it is now.
+    Rgb resolve(Color color) const;
+    // What one of this window's labels shows now: its box, or the window's background under a
+    // transparent one, and its caption in a colour that stays readable on it.
+    struct LabelColors {
+        Rgb back;
+        Rgb text;
+    };
+    LabelColors shownColors(const Label &label) const;
     // The title-bar and taskbar icon; none for a dialog.
     const Picture &icon() const { return m_icon; }
 
@@ -38,6 +47,12 @@ public:
     // Only these take the focus, in this order; the first enabled one has it when the window
     // opens.
     const std::vector<Control *> &tabOrder() const { return m_tabOrder; }
+    // An enabled button or a shown picture box.
+    static bool canTakeFocus(const Control &control);
+    // The next control after `from` in the focus order, or before it going back, that can take
+    // the focus, coming round at the end; from outside the order, the first or the last. The
+    // focus goes there when its control is disabled or hidden. Null when none can take it.
+    Control *nextInTabOrder(const Control *from, bool forward = true) const;
     const std::vector<Timer *> &timers() const { return m_timers; }
     // Left to right on the menu bar.
     const std::vector<MenuEntry *> &menu() const { return m_menu; }
@@ -66,7 +81,7 @@ protected:
     // Puts the control above every other.
     void raise(Control *control);
     void setTabOrder(std::vector<Control *> order) { m_tabOrder = std::move(order); }
-    void setBackground(Rgb color) { m_background = color; }
+    void setBackground(Color color) { m_background = color; }
     void setIcon(Picture icon) { m_icon = std::move(icon); }
 
     // The window is going off the screen, by its close box or by Desktop::close().
@@ -79,7 +94,7 @@ private:
     int m_clientWidth;
     int m_clientHeight;
     Text m_caption;
-    Rgb m_background;
+    Color m_background;
     Picture m_icon;
     std::vector<std::unique_ptr<Control>> m_controls;
     std::vector<Control *> m_stack;

@@ -21,3 +21,13 @@ template<> struct doctest::StringMaker<ui::Rgb> {
             .c_str();
     }
 };
+
+template<> struct doctest::StringMaker<ui::Color> {
+    static doctest::String convert(ui::Color color) {
+        if (!color.isSystem())
+            return StringMaker<ui::Rgb>::convert(color.fixed());
+        static const char *const names[] = {"HighlightText", "ButtonFace", "ButtonText",
+                                            "WindowText"};
+        return names[static_cast<int>(color.system())];
+    }
+};

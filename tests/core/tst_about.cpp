@@ -68,7 +68,7 @@ struct AboutFixture {
     RecordingDesktop m_desktop;
     rules::Mt19937Source m_random{20240601};
     std::unique_ptr<Form1> m_form = std::make_unique<Form1>(m_desktop, m_random);
-    ui::Rgb buttonFace = m_desktop.systemColor(ui::SystemColor::ButtonFace);
+    ui::Color buttonFace = ui::SystemColor::ButtonFace;
 };
 
 } // namespace
@@ -144,7 +144,10 @@ TEST_CASE_FIXTURE(AboutFixture, "controlsStandWhereDesigned") {
         CHECK(!label->isBordered());
         CHECK(label->alignment() == ui::Align::Left);
         CHECK(label->backColor() == buttonFace);
-        CHECK(label->foreColor() == ui::black);
+        // The version line keeps the button text; the title and the notice are fixed black.
+        CHECK(label->foreColor() == (label == dialog.lblVersion
+                                         ? ui::Color(ui::SystemColor::ButtonText)
+                                         : ui::Color(ui::black)));
         CHECK(label->font() ==
               (label == dialog.lblTitle ? ui::FontSize::Pt1575 : ui::FontSize::Default));
     }

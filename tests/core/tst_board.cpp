@@ -74,9 +74,11 @@ std::size_t countOf(const std::vector<ui::Text> &texts, const ui::Text &text) {
     return static_cast<std::size_t>(std::count(texts.begin(), texts.end(), text));
 }
 
-constexpr ui::Rgb face{192, 192, 192};
-constexpr ui::Rgb text{0, 0, 0};
-constexpr ui::Rgb turf{0, 128, 0};
+// The scheme's button colours, as references; the rest are fixed.
+constexpr ui::Color face = ui::SystemColor::ButtonFace;
+constexpr ui::Color text = ui::SystemColor::ButtonText;
+constexpr ui::Color turf = ui::Rgb{0, 128, 0};
+constexpr ui::Color grey = ui::Rgb{192, 192, 192};
 
 // A label's box: opaque without an edge, opaque with the sunken edge, or transparent.
 enum class Look { Plain, Sunken, Clear };
@@ -86,8 +88,8 @@ struct LabelRow {
     ui::TwipsRect place;
     const char16_t *caption;
     ui::FontSize font;
-    ui::Rgb back;
-    ui::Rgb fore;
+    ui::Color back;
+    ui::Color fore;
     ui::Align align;
     Look look;
 };
@@ -119,24 +121,31 @@ const LabelRow labelRows[] = {
     {"Label43", {6000, 1080, 375, 375}, u"第", f15, face, text, L, plain},
     {"Label44", {6360, 1080, 375, 375}, u"1", f15, face, text, R, plain},
     {"Label45", {6720, 1080, 975, 375}, u"れーす", f15, face, text, L, plain},
-    {"Label46", {0, 3000, 375, 375}, u"1", f14, {255, 255, 255}, text, C, sunken},
-    {"Label47", {0, 3840, 375, 375}, u"2", f14, {0, 0, 0}, {255, 255, 255}, C, sunken},
-    {"Label48", {0, 4680, 375, 375}, u"3", f14, {255, 0, 0}, text, C, sunken},
-    {"Label49", {0, 5520, 375, 375}, u"4", f14, {0, 0, 255}, text, C, sunken},
-    {"Label50", {0, 6360, 375, 375}, u"5", f14, {255, 255, 0}, text, C, sunken},
-    {"Label51", {0, 7200, 375, 375}, u"6", f14, {0, 255, 0}, text, C, sunken},
+    {"Label46", {0, 3000, 375, 375}, u"1", f14, ui::Rgb{255, 255, 255}, text, C, sunken},
+    {"Label47",
+     {0, 3840, 375, 375},
+     u"2",
+     f14,
+     ui::Rgb{0, 0, 0},
+     ui::Rgb{255, 255, 255},
+     C,
+     sunken},
+    {"Label48", {0, 4680, 375, 375}, u"3", f14, ui::Rgb{255, 0, 0}, text, C, sunken},
+    {"Label49", {0, 5520, 375, 375}, u"4", f14, ui::Rgb{0, 0, 255}, text, C, sunken},
+    {"Label50", {0, 6360, 375, 375}, u"5", f14, ui::Rgb{255, 255, 0}, text, C, sunken},
+    {"Label51", {0, 7200, 375, 375}, u"6", f14, ui::Rgb{0, 255, 0}, text, C, sunken},
     {"Label52", {360, 8040, 495, 375}, u"１着", f14, face, text, L, clear},
-    {"Label53", {960, 8040, 375, 375}, u"", f14, face, text, C, sunken},
+    {"Label53", {960, 8040, 375, 375}, u"", f14, grey, text, C, sunken},
     {"Label54", {1560, 8040, 495, 375}, u"２着", f14, face, text, L, clear},
-    {"Label55", {2160, 8040, 375, 375}, u"", f14, face, text, C, sunken},
+    {"Label55", {2160, 8040, 375, 375}, u"", f14, grey, text, C, sunken},
     {"Label60", {2760, 8040, 495, 375}, u"３着", f14, face, text, L, clear},
-    {"Label56", {3360, 8040, 375, 375}, u"", f14, face, text, C, sunken},
+    {"Label56", {3360, 8040, 375, 375}, u"", f14, grey, text, C, sunken},
     {"Label61", {3960, 8040, 495, 375}, u"４着", f14, face, text, L, clear},
-    {"Label57", {4560, 8040, 375, 375}, u"", f14, face, text, C, sunken},
+    {"Label57", {4560, 8040, 375, 375}, u"", f14, grey, text, C, sunken},
     {"Label62", {5160, 8040, 495, 375}, u"５着", f14, face, text, L, clear},
-    {"Label58", {5760, 8040, 375, 375}, u"", f14, face, text, C, sunken},
+    {"Label58", {5760, 8040, 375, 375}, u"", f14, grey, text, C, sunken},
     {"Label63", {6360, 8040, 495, 375}, u"６着", f14, face, text, L, clear},
-    {"Label59", {6960, 8040, 375, 375}, u"", f14, face, text, C, sunken},
+    {"Label59", {6960, 8040, 375, 375}, u"", f14, grey, text, C, sunken},
 };
 
 // The mark cells: tipster t's column at x, horse k's row at its top.
@@ -196,8 +205,8 @@ TEST_CASE_FIXTURE(Fixture, "windowFrame") {
     CHECK(form.icon()->width == 32);
     CHECK(form.icon()->height == 32);
     // The system colour for highlighted text, white in the standard scheme.
-    CHECK(form.background() == m_desktop.systemColor(ui::SystemColor::HighlightText));
-    CHECK(form.background() == ui::white);
+    CHECK(form.background() == ui::SystemColor::HighlightText);
+    CHECK(form.resolve(form.background()) == ui::white);
 
     const auto &entries = form.menu();
     REQUIRE(entries.size() == 2);
@@ -314,7 +323,7 @@ TEST_CASE_FIXTURE(Fixture, "picturesLinesAndTimers") {
     CHECK(form.Line1->from().y == 2760);
     CHECK(form.Line1->to().x == 1440);
     CHECK(form.Line1->to().y == 7920);
-    CHECK(form.Line1->color() == m_desktop.systemColor(ui::SystemColor::WindowText));
+    CHECK(form.Line1->color() == ui::SystemColor::WindowText);
     const ui::Line *const doors[] = {form.Line2, form.Line3, form.Line4, form.Line5, form.Line6};
     const int doorY[] = {3600, 4440, 5280, 6120, 6960};
     for (int i = 0; i < 5; ++i) {

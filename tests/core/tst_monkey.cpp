@@ -221,11 +221,16 @@ std::string checkTrack(const Form1 &form, Phase phase) {
     const bool gateOpen = phase == Phase::Running || phase == Phase::Finished;
     const ui::Rgb gate = gateOpen ? ui::turfGreen : ui::black;
     const ui::Rgb doors = gateOpen ? ui::black : ui::turfGreen;
-    if (form.Line1->color() != gate)
-        return say("gate line ", colorName(form.Line1->color()), " in ", phaseName(phase));
+    // As drawn: the gate starts in the window-text colour, black in the standard scheme.
+    const auto shown = [&form](ui::Color color) {
+        return form.resolve(color);
+    };
+    if (shown(form.Line1->color()) != gate)
+        return say("gate line ", colorName(shown(form.Line1->color())), " in ", phaseName(phase));
     for (const ui::Line *door : {form.Line2, form.Line3, form.Line4, form.Line5, form.Line6}) {
-        if (door->color() != doors)
-            return say(door->name(), ' ', colorName(door->color()), " in ", phaseName(phase));
+        if (shown(door->color()) != doors)
+            return say(door->name(), ' ', colorName(shown(door->color())), " in ",
+                       phaseName(phase));
     }
 
     const std::string board = boardOf(form);
@@ -243,18 +248,19 @@ std::string checkTrack(const Form1 &form, Phase phase) {
     for (std::size_t p = 0; p < 6; ++p) {
         const ui::Label *slot = form.finishingSlots()[p];
         if (p >= filled) {
-            if (slot->backColor() != ui::slotGrey || slot->foreColor() != ui::black)
-                return say("empty slot ", p + 1, " in ", colorName(slot->foreColor()), " on ",
-                           colorName(slot->backColor()));
+            if (shown(slot->backColor()) != ui::slotGrey || shown(slot->foreColor()) != ui::black)
+                return say("empty slot ", p + 1, " in ", colorName(shown(slot->foreColor())),
+                           " on ", colorName(shown(slot->backColor())));
             continue;
         }
         const int k = board[p] - '0';
         if (k < 1 || k > 6 || std::count(board.begin(), board.end(), board[p]) != 1)
             return say("board ", board);
         const ui::Rgb text = k == 2 ? ui::white : ui::black;
-        if (slot->backColor() != form.horse(k).bracket || slot->foreColor() != text)
-            return say("slot ", p + 1, " shows horse ", k, " in ", colorName(slot->foreColor()),
-                       " on ", colorName(slot->backColor()));
+        if (shown(slot->backColor()) != form.horse(k).bracket || shown(slot->foreColor()) != text)
+            return say("slot ", p + 1, " shows horse ", k, " in ",
+                       colorName(shown(slot->foreColor())), " on ",
+                       colorName(shown(slot->backColor())));
     }
     for (int k = 1; k <= 6; ++k) {
         const float left = form.horse(k).runner->left();

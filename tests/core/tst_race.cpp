@@ -91,8 +91,8 @@ private:
 
 struct RaceFixture {
     RecordingDesktop m_desktop;
-    ui::Rgb buttonText = m_desktop.systemColor(ui::SystemColor::ButtonText);
-    ui::Rgb windowText = m_desktop.systemColor(ui::SystemColor::WindowText);
+    ui::Color buttonText = ui::SystemColor::ButtonText;
+    ui::Color windowText = ui::SystemColor::WindowText;
 };
 
 } // namespace
@@ -174,7 +174,7 @@ TEST_CASE_FIXTURE(RaceFixture, "raceRunsToOneSettlementWithSixHorsesInTheirColou
         const int k = slot->caption().at(0) - u'0';
         CAPTURE(k);
         CHECK(slot->backColor() == form.horse(k).bracket);
-        CHECK(slot->foreColor() == (k == 2 ? ui::white : buttonText));
+        CHECK(slot->foreColor() == (k == 2 ? ui::Color(ui::white) : buttonText));
         CHECK(form.horse(k).runner->left() > 7200.0f);
     }
     CHECK(enabledButtons(form) == "000000010");

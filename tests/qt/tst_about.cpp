@@ -245,8 +245,8 @@ void AboutTest::controlsStandWhereDesigned() {
         QVERIFY(label->isOpaque());
         QVERIFY(!label->isBordered());
         QCOMPARE(label->alignment(), ui::Align::Left);
-        QCOMPARE(ui::qt::toQColor(label->backColor()), buttonFace());
-        QCOMPARE(ui::qt::toQColor(label->foreColor()), QColor(Qt::black));
+        QCOMPARE(ui::qt::toQColor(dialog.resolve(label->backColor())), buttonFace());
+        QCOMPARE(ui::qt::toQColor(dialog.resolve(label->foreColor())), QColor(Qt::black));
     }
 }
 

@@ -224,8 +224,8 @@ void BoardTest::labelsInDesignState() {
     QCOMPARE(captionOf(label), caption);
     QCOMPARE(view->font().pixelSize(), em);
     QCOMPARE(view->font().family(), QStringLiteral("ＭＳ Ｐゴシック"));
-    QCOMPARE(ui::qt::toQColor(label->backColor()), expectedColor(back));
-    QCOMPARE(ui::qt::toQColor(label->foreColor()), expectedColor(fore));
+    QCOMPARE(ui::qt::toQColor(form.resolve(label->backColor())), expectedColor(back));
+    QCOMPARE(ui::qt::toQColor(form.resolve(label->foreColor())), expectedColor(fore));
     QCOMPARE(int(label->alignment()), align);
     QCOMPARE(label->isBordered(), bordered);
     QCOMPARE(label->isOpaque(), opaque);

@@ -41,10 +41,12 @@ QString snapshot(const Form1 &form) {
         const QString name = QString::fromStdString(control->name());
         if (control->kind() == ui::Control::Kind::Label) {
             const auto *label = static_cast<const ui::Label *>(control);
-            parts << name + QLatin1Char('=') + captionOf(label) + colourName(label->backColor()) +
-                         colourName(label->foreColor());
+            parts << name + QLatin1Char('=') + captionOf(label) +
+                         colourName(form.resolve(label->backColor())) +
+                         colourName(form.resolve(label->foreColor()));
         } else if (control->kind() == ui::Control::Kind::Line) {
-            parts << name + colourName(static_cast<const ui::Line *>(control)->color());
+            parts << name +
+                         colourName(form.resolve(static_cast<const ui::Line *>(control)->color()));
         } else if (control->kind() == ui::Control::Kind::CommandButton) {
             parts << name + (static_cast<const ui::CommandButton *>(control)->enabled()
                                  ? QLatin1Char('1')

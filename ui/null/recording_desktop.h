@@ -3,6 +3,7 @@
 #include "desktop.h"
 #include "window.h"
 
+#include <array>
 #include <functional>
 #include <string>
 #include <vector>
@@ -11,7 +12,9 @@
 // game asked of the desktop. Flow tests drive the model through it with clicks and ticks.
 class RecordingDesktop final : public ui::Desktop {
 public:
-    ui::Rgb systemColor(ui::SystemColor color) const override { return ui::standardColor(color); }
+    ui::Rgb systemColor(ui::SystemColor color) const override {
+        return scheme[static_cast<std::size_t>(color)];
+    }
     void message(ui::Window &, const ui::Text &text) override {
         messages.push_back(text);
         if (whileOpen)
@@ -36,6 +39,12 @@ public:
     static void pressEnter(ui::Window &window) { pressRole(window, &ui::CommandButton::isDefault); }
     static void pressEscape(ui::Window &window) { pressRole(window, &ui::CommandButton::isCancel); }
 
+    // The colour scheme it reports, by ui::SystemColor: the standard one unless a test sets
+    // another.
+    std::array<ui::Rgb, 4> scheme{ui::standardColor(ui::SystemColor::HighlightText),
+                                  ui::standardColor(ui::SystemColor::ButtonFace),
+                                  ui::standardColor(ui::SystemColor::ButtonText),
+                                  ui::standardColor(ui::SystemColor::WindowText)};
     std::vector<ui::Text> messages;
     int beeps = 0;
     int endRequests = 0;

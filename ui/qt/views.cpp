@@ -111,9 +111,10 @@ void installAccessibleViews() {
     Q_UNUSED(installed);
 }
 
-LabelView::LabelView(ui::Label &label, QWidget *parent)
+LabelView::LabelView(ui::Label &label, const ui::Window &window, QWidget *parent)
     : QWidget(parent)
     , m_label(&label)
+    , m_window(window)
     , m_bordered(label.isBordered())
     , m_decoration(label.isDecoration())
     , m_spoken(toQString(label.spokenText())) {
@@ -202,8 +203,9 @@ void LabelView::paintEvent(QPaintEvent *event) {
     if (!m_label)
         return;
     QPainter painter(this);
+    const ui::Window::LabelColors colors = m_window.shownColors(*m_label);
     if (m_label->isOpaque())
-        painter.fillRect(rect(), toQColor(m_label->backColor()));
+        painter.fillRect(rect(), toQColor(colors.back));
     // The edge is drawn as lines the whole length of the label, however little of it is dirty,
     // and a runner moving over the turf would pay for the turf's edge on every step. Skip it
     // when the dirty part keeps a pixel clear of the edge, which a fractional scale may round.
@@ -215,7 +217,7 @@ void LabelView::paintEvent(QPaintEvent *event) {
     QTextLayout layout(toQString(m_label->caption()));
     layOut(layout);
     const QRect area = textArea();
-    painter.setPen(toQColor(m_label->foreColor()));
+    painter.setPen(toQColor(colors.text));
     painter.setClipRect(area);
     layout.draw(&painter, area.topLeft());
 }
@@ -301,10 +303,11 @@ void PictureView::paintEvent(QPaintEvent *) {
     painter.drawImage(area, m_image);
 }
 
-LineView::LineView(ui::Line &line, QWidget *parent)
+LineView::LineView(ui::Line &line, const ui::Window &window, QWidget *parent)
     : QWidget(parent)
     , m_line(&line)
-    , m_color(toQColor(line.color())) {
+    , m_window(window)
+    , m_color(toQColor(window.resolve(line.color()))) {
     const QRect place = pixelRect(line.place());
     setGeometry(place.x(), place.y(), std::max(1, place.width()), std::max(1, place.height()));
     m_line->setPeer(this);
@@ -315,7 +318,7 @@ LineView::~LineView() {
 }
 
 void LineView::changed() {
-    const QColor color = toQColor(m_line->color());
+    const QColor color = toQColor(m_window.resolve(m_line->color()));
     if (color == m_color)
         return;
     m_color = color;

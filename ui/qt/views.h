@@ -1,6 +1,7 @@
 #pragma once
 
 #include "controls.h"
+#include "window.h"
 
 #include <QImage>
 #include <QPushButton>
@@ -42,7 +43,7 @@ void installAccessibleViews();
 class LabelView final : public QWidget, public ui::Peer {
     Q_OBJECT
 public:
-    LabelView(ui::Label &label, QWidget *parent);
+    LabelView(ui::Label &label, const ui::Window &window, QWidget *parent);
     ~LabelView() override;
 
     void changed() override;
@@ -61,6 +62,7 @@ private:
     void layOut(QTextLayout &layout) const;
 
     ui::Label *m_label;
+    const ui::Window &m_window;
     bool m_bordered;
     bool m_decoration;
     // The spoken text readers last heard of, so they hear only of a real change.
@@ -109,7 +111,7 @@ private:
 class LineView final : public QWidget, public ui::Peer {
     Q_OBJECT
 public:
-    LineView(ui::Line &line, QWidget *parent);
+    LineView(ui::Line &line, const ui::Window &window, QWidget *parent);
     ~LineView() override;
 
     QColor color() const { return m_color; }
@@ -121,6 +123,7 @@ protected:
 
 private:
     ui::Line *m_line;
+    const ui::Window &m_window;
     QColor m_color;
 };
 

@@ -81,7 +81,7 @@ void buildControls(ui::Window &window, QWidget *surface, WindowLink &link, Dispa
         switch (control->kind()) {
         case ui::Control::Kind::Label: {
             auto &label = static_cast<ui::Label &>(*control);
-            auto *labelView = placed(new LabelView(label, surface), label);
+            auto *labelView = placed(new LabelView(label, window, surface), label);
             labelView->setGeometry(pixelRect(label.place()));
             labelView->setFont(designFont(label.font()));
             link.adopt(labelView);
@@ -109,7 +109,7 @@ void buildControls(ui::Window &window, QWidget *surface, WindowLink &link, Dispa
         }
         case ui::Control::Kind::Line: {
             auto &line = static_cast<ui::Line &>(*control);
-            auto *lineView = placed(new LineView(line, surface), line);
+            auto *lineView = placed(new LineView(line, window, surface), line);
             link.adopt(lineView);
             view = lineView;
             break;
@@ -255,7 +255,7 @@ QWidget *buildWindow(ui::Window &window, Dispatcher &dispatcher) {
     }
     top->setObjectName(QString::fromStdString(window.name()));
     top->setAttribute(Qt::WA_DeleteOnClose);
-    paintBackground(surface, window.background());
+    paintBackground(surface, window.resolve(window.background()));
     buildControls(window, surface, *link, dispatcher);
     link->changed();
     if (window.style() == ui::Window::Style::FixedDialog)

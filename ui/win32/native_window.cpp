@@ -327,7 +327,7 @@ void NativeWindow::applyDpi(int dpi) {
     for (FontSize size : {FontSize::Default, FontSize::Pt12, FontSize::Pt1425, FontSize::Pt1575})
         m_fonts[fontIndex(size)] = createDesignFont(size, dpi);
     DeleteObject(m_background);
-    m_background = CreateSolidBrush(colorRef(m_window.background()));
+    m_background = CreateSolidBrush(colorRef(m_window.resolve(m_window.background())));
     for (const auto &child : m_children) {
         placeChild(*child);
         if (child->control().kind() == Control::Kind::CommandButton) {
@@ -535,8 +535,8 @@ void NativeWindow::paintWindow() const {
                 continue;
             RECT box = controlRect(*control);
             if (control->kind() == Control::Kind::Line) {
-                const HBRUSH brush =
-                    CreateSolidBrush(colorRef(static_cast<const Line *>(control)->color()));
+                const HBRUSH brush = CreateSolidBrush(
+                    colorRef(m_window.resolve(static_cast<const Line *>(control)->color())));
                 FillRect(dc, &box, brush);
                 DeleteObject(brush);
                 continue;
@@ -584,7 +584,8 @@ void NativeWindow::paintLabel(const Label &label, HDC target, RECT box) const {
     const HGDIOBJ oldBitmap = SelectObject(dc, bitmap);
 
     // A transparent label shows what lies under it: the window's own background.
-    const HBRUSH back = label.isOpaque() ? CreateSolidBrush(colorRef(label.backColor())) : nullptr;
+    const Window::LabelColors colors = m_window.shownColors(label);
+    const HBRUSH back = label.isOpaque() ? CreateSolidBrush(colorRef(colors.back)) : nullptr;
     const RECT area{0, 0, width, height};
     FillRect(dc, &area, back ? back : m_background);
     if (back)
@@ -592,7 +593,7 @@ void NativeWindow::paintLabel(const Label &label, HDC target, RECT box) const {
 
     const HGDIOBJ oldFont = SelectObject(dc, m_fonts[fontIndex(label.font())]);
     SetBkMode(dc, TRANSPARENT);
-    SetTextColor(dc, colorRef(label.foreColor()));
+    SetTextColor(dc, colorRef(colors.text));
     const std::wstring caption = wide(label.caption());
     // A word wider than the box shows whole, condensed, rather than cut off at the edge.
     const HFONT condensed = condensedFont(dc, caption, width);
