@@ -1,0 +1,102 @@
+# Helpers for the tests that play potetoko.exe under Wine through the X server, sourced by them.
+# They expect $game (the program's process), $main (its main window), $shot (a PNG path) and,
+# once read, $origin_x and $origin_y (the client area's top-left corner on the screen).
+
+failures=0
+
+fail() {
+    echo "FAIL: $*"
+    exit 1
+}
+check() {
+    if [ "$1" = "$2" ]; then
+        echo "ok: $3 is $1"
+    else
+        echo "FAIL: $3 is $1, expected $2"
+        failures=$((failures + 1))
+    fi
+}
+# Every check above held, or the test fails with their count.
+all_passed() {
+    [ "$failures" -eq 0 ] || fail "$failures checks failed"
+    echo "all checks passed"
+}
+now() {
+    date +%s.%N
+}
+since() {
+    echo "$(now) - $1" | bc | xargs printf '%.1f'
+}
+
+# Visible windows of that exact title, oldest first.
+windows_named() {
+    xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | sort -n
+}
+# A window of that title other than the main one, within the time limit in seconds.
+wait_for_window() {
+    local name=$1 limit=$2 start
+    start=$(now)
+    while [ "$(echo "$(now) - $start < $limit" | bc)" = 1 ]; do
+        for window in $(windows_named "$name"); do
+            if [ "$window" != "${main:-}" ]; then
+                echo "$window"
+                return 0
+            fi
+        done
+        kill -0 "$game" 2>/dev/null || return 1
+        sleep 0.05
+    done
+    return 1
+}
+# Gone from the screen, and a moment more for Wine to hand the activation on: a click in
+# between may land while no window is active and be lost.
+wait_until_gone() {
+    for _ in $(seq 1 200); do
+        if ! windows_named ".*" | grep -qx "$1"; then
+            sleep 0.3
+            return 0
+        fi
+        sleep 0.05
+    done
+    return 1
+}
+# A key typed into the window: focus first, then the key without --window, which would leave it
+# held down if the window closes on it.
+press() {
+    # Mapped is not yet active: Wine may still be activating it, and a key that closes it then
+    # leaves the next click on the main window to activate it.
+    sleep 0.3
+    xdotool windowfocus --sync "$1"
+    xdotool key "$2"
+}
+# Once a box or dialog has gone, the window manager hands the focus back to the main window;
+# a click before that may only activate it.
+wait_for_main_active() {
+    for _ in $(seq 1 40); do
+        [ "$(xdotool getactivewindow 2>/dev/null)" = "$main" ] && return 0
+        sleep 0.05
+    done
+    echo "note: the main window was not active after 2 s"
+}
+
+screenshot() {
+    import -window root "$shot"
+}
+# The colour at a client point of the last screenshot, as #RRGGBB.
+pixel() {
+    convert "$shot" -crop "1x1+$((origin_x + $1))+$((origin_y + $2))" +repage -depth 8 txt:- |
+        tail -n 1 | grep -o '#[0-9A-Fa-f]\{6\}' | tr 'a-f' 'A-F'
+}
+
+# The prefix's wineserver ended and waited for, so that settings written to its registry take
+# effect with the next program, which starts a server of its own on this test's X server.
+restart_server() {
+    WINEPREFIX=$(realpath -m "$prefix") /usr/lib/wine/wineserver -k 2>/dev/null || true
+    WINEPREFIX=$(realpath -m "$prefix") /usr/lib/wine/wineserver -w 2>/dev/null || true
+}
+# Dots per inch for the programs started after it.
+set_dpi() {
+    "$wine_run" "$prefix" reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD \
+        /d "$1" /f >/dev/null 2>&1 || fail "could not set LogPixels $1"
+    restart_server
+}
