@@ -217,6 +217,16 @@ for p in 1 2 3 4 5 6; do
     check "$(count_labels "$start_labels" "^$place\$")" 1 "the labels reading the place caption $place"
 done
 
+# The runners are drawn by the main window, and its accessible object names them and says
+# which has the focus: a screen reader's view of them.
+accessible() {
+    "$wine_run" "$prefix" "$probe" "$1" | tr -d '\r'
+}
+runners=$(accessible children | grep '^drawn ' | sed -E 's/^drawn ([0-9]) "([^"]*)" graphic .* focusable$/\1\2/' | tr -d '\n')
+check "$runners" "11番の馬22番の馬33番の馬44番の馬55番の馬66番の馬" "the runners read from the window"
+xdotool windowfocus --sync "$main"
+check "$(accessible focus)" 'focus "1番の馬" graphic focused' "the focus a screen reader reads at start"
+
 # The focus starts on Picture13, which takes no key; six tabs later it is on Command1, which
 # Space and Enter press.
 xdotool windowfocus --sync "$main"
