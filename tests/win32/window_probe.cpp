@@ -332,6 +332,15 @@ int main(int argc, char **argv) {
         return 0;
     }
     printClient("client", window);
+    // The whole window and the monitor's work area, in screen pixels: left, top, right, bottom.
+    RECT frame{};
+    GetWindowRect(window, &frame);
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    GetMonitorInfoW(MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST), &monitor);
+    std::printf("window %ld %ld %ld %ld\n", frame.left, frame.top, frame.right, frame.bottom);
+    std::printf("work %ld %ld %ld %ld\n", monitor.rcWork.left, monitor.rcWork.top,
+                monitor.rcWork.right, monitor.rcWork.bottom);
     // Menus belong to their process, so the entries' places are read off the screen; this is
     // the height of the bar above the client area.
     std::printf("menubar %d\n", GetSystemMetrics(SM_CYMENU));

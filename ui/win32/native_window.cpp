@@ -1,5 +1,6 @@
 #include "native_window.h"
 
+#include "display.h"
 #include "system_desktop.h"
 #include "text_layout.h"
 
@@ -219,7 +220,7 @@ NativeWindow::NativeWindow(SystemDesktop &desktop, Window &window)
         if (control->kind() == Control::Kind::PictureBox)
             m_stops.push_back(static_cast<PictureBox *>(control));
     }
-    applyDpi(static_cast<int>(GetDpiForWindow(m_hwnd)));
+    applyDpi(windowDpi(m_hwnd), nullptr);
     for (std::size_t i = 0; i < window.timers().size(); ++i)
         m_timers.push_back(std::make_unique<TimerPeer>(m_hwnd, *window.timers()[i], i + 1));
 }
@@ -325,9 +326,12 @@ NativeWindow::ControlPeer *NativeWindow::peerOf(const Control &control) const {
     return nullptr;
 }
 
-void NativeWindow::applyDpi(int dpi) {
-    m_dpi = dpi;
-    m_tools.makeFonts(dpi);
+void NativeWindow::applyDpi(int monitorDpi, const RECT *suggested) {
+    m_monitorDpi = monitorDpi;
+    const RECT work = workArea(suggested ? MonitorFromRect(suggested, MONITOR_DEFAULTTONEAREST)
+                                         : MonitorFromWindow(m_hwnd, MONITOR_DEFAULTTONEAREST));
+    m_dpi = fittingDpi(work);
+    m_tools.makeFonts(m_dpi);
     for (const auto &peer : m_peers) {
         Control &control = peer->control();
         peer->layout.forget();
@@ -354,7 +358,7 @@ void NativeWindow::applyDpi(int dpi) {
         m_bufferSize = size;
     }
     makePictures();
-    sizeClientArea();
+    placeWindow(suggested, work);
     InvalidateRect(m_hwnd, nullptr, FALSE);
 }
 
@@ -372,23 +376,48 @@ void NativeWindow::makePictures() {
     }
 }
 
-void NativeWindow::sizeClientArea() {
-    const DWORD style = windowStyle(m_window.style());
-    const DWORD exStyle = windowExStyle(m_window.style());
-    const int width = pixels(m_window.clientWidth());
-    const int height = pixels(m_window.clientHeight());
-    RECT frame{0, 0, width, height};
-    AdjustWindowRectExForDpi(&frame, style, GetMenu(m_hwnd) != nullptr, exStyle,
-                             static_cast<UINT>(m_dpi));
-    const POINT at = designPosition(m_window.style());
-    SetWindowPos(m_hwnd, nullptr, pixels(at.x) + frame.left, pixels(at.y) + frame.top,
-                 frame.right - frame.left, frame.bottom - frame.top, SWP_NOZORDER | SWP_NOACTIVATE);
+// The window with its client area drawn at that DPI, its frame and menu bar at the monitor's.
+RECT NativeWindow::frameAt(int dpi) const {
+    const RECT client{0, 0, MulDiv(m_window.clientWidth(), dpi, 1440),
+                      MulDiv(m_window.clientHeight(), dpi, 1440)};
+    return frameFor(client, windowStyle(m_window.style()), GetMenu(m_hwnd) != nullptr,
+                    windowExStyle(m_window.style()), m_monitorDpi);
+}
+
+// The monitor's own scale, or, where the window would not fit the work area at it, the largest
+// that does, but never smaller than the design's size at 96 dpi.
+int NativeWindow::fittingDpi(const RECT &work) const {
+    for (int dpi = m_monitorDpi; dpi > 96; --dpi) {
+        const RECT frame = frameAt(dpi);
+        if (frame.right - frame.left <= work.right - work.left &&
+            frame.bottom - frame.top <= work.bottom - work.top)
+            return dpi;
+    }
+    return 96;
+}
+
+// At the design position, or where Windows suggests after a change of DPI, but inside the work
+// area wherever the window fits in it.
+void NativeWindow::placeWindow(const RECT *suggested, const RECT &work) {
+    const RECT frame = frameAt(m_dpi);
+    const int width = frame.right - frame.left;
+    const int height = frame.bottom - frame.top;
+    POINT at{};
+    if (suggested) {
+        at = POINT{suggested->left, suggested->top};
+    } else {
+        const POINT design = designPosition(m_window.style());
+        at = POINT{pixels(design.x) + frame.left, pixels(design.y) + frame.top};
+    }
+    at.x = std::max(work.left, std::min(at.x, work.right - width));
+    at.y = std::max(work.top, std::min(at.y, work.bottom - height));
+    SetWindowPos(m_hwnd, nullptr, at.x, at.y, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
     // A menu bar taller than one line, or a frame drawn otherwise than computed, shows in the
     // client area: make up the difference.
     RECT client{};
     GetClientRect(m_hwnd, &client);
-    const int dw = width - (client.right - client.left);
-    const int dh = height - (client.bottom - client.top);
+    const int dw = pixels(m_window.clientWidth()) - (client.right - client.left);
+    const int dh = pixels(m_window.clientHeight()) - (client.bottom - client.top);
     if (dw != 0 || dh != 0) {
         RECT outer{};
         GetWindowRect(m_hwnd, &outer);
@@ -622,13 +651,10 @@ LRESULT NativeWindow::handle(UINT message, WPARAM wParam, LPARAM lParam) {
             return answer;
         break;
     }
-    case WM_DPICHANGED: {
-        const auto *suggested = reinterpret_cast<const RECT *>(lParam);
-        applyDpi(HIWORD(wParam));
-        SetWindowPos(m_hwnd, nullptr, suggested->left, suggested->top, 0, 0,
-                     SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOSIZE);
+    // Windows suggests where the window goes at the new DPI; it may still have to shrink there.
+    case WM_DPICHANGED:
+        applyDpi(HIWORD(wParam), reinterpret_cast<const RECT *>(lParam));
         return 0;
-    }
     case WM_CLOSE:
         m_desktop.closedByPlayer(*this);
         return 0;

@@ -51,8 +51,10 @@ private:
 
     void createChildren();
     void createMenu();
-    void applyDpi(int dpi);
-    void sizeClientArea();
+    void applyDpi(int monitorDpi, const RECT *suggested);
+    RECT frameAt(int dpi) const;
+    int fittingDpi(const RECT &work) const;
+    void placeWindow(const RECT *suggested, const RECT &work);
     int pixels(int twips) const;
     RECT pixelRect(const TwipsRect &place) const;
     RECT controlRect(const Control &control) const;
@@ -81,6 +83,9 @@ private:
     SystemDesktop &m_desktop;
     Window &m_window;
     HWND m_hwnd = nullptr;
+    // The monitor's DPI, which the frame is drawn at, and the one the client area is drawn at:
+    // the same unless the window would not fit the screen.
+    int m_monitorDpi = 96;
     int m_dpi = 96;
     PaintTools m_tools;
     // The client area as last drawn, kept for the window's life and remade only for a new size.

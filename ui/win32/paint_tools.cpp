@@ -12,9 +12,10 @@ COLORREF colorRef(Rgb color) {
     return RGB(color.r, color.g, color.b);
 }
 
-// Each device pixel takes the picture pixel under its centre, so only the picture's own colours
-// appear: at a whole-number scale every picture pixel becomes an equal square, at a fractional
-// one some rows and columns are one device pixel wider than others, never blurred.
+// Each device pixel takes the picture pixel under its centre, the one before where the centre
+// falls on the line between two, so only the picture's own colours appear: at a whole-number
+// scale every picture pixel becomes an equal square, at a fractional one some rows and columns
+// are one device pixel wider than others, never blurred.
 HBITMAP scaledBitmap(const Bitmap &source, int width, int height, Rgb face) {
     BITMAPINFO info{};
     info.bmiHeader.biSize = sizeof info.bmiHeader;
@@ -31,9 +32,9 @@ HBITMAP scaledBitmap(const Bitmap &source, int width, int height, Rgb face) {
         std::uint32_t(face.r) << 16 | std::uint32_t(face.g) << 8 | std::uint32_t(face.b);
     auto *out = static_cast<std::uint32_t *>(bits);
     for (int y = 0; y < height; ++y) {
-        const int sy = static_cast<int>((2LL * y + 1) * source.height / (2LL * height));
+        const int sy = static_cast<int>(((2LL * y + 1) * source.height - 1) / (2LL * height));
         for (int x = 0; x < width; ++x) {
-            const int sx = static_cast<int>((2LL * x + 1) * source.width / (2LL * width));
+            const int sx = static_cast<int>(((2LL * x + 1) * source.width - 1) / (2LL * width));
             const std::uint32_t pixel = source.at(sx, sy);
             out[std::size_t(y) * width + x] = (pixel >> 24) == 0 ? faceValue : pixel & 0xFFFFFFu;
         }
