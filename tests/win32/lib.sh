@@ -94,8 +94,17 @@ restart_server() {
     WINEPREFIX=$(realpath -m "$prefix") /usr/lib/wine/wineserver -k 2>/dev/null || true
     WINEPREFIX=$(realpath -m "$prefix") /usr/lib/wine/wineserver -w 2>/dev/null || true
 }
-# Dots per inch for the programs started after it.
-set_dpi() {
+# Dots per inch, and whether Windows always shows focus marks ("on", Wine's default) or only
+# once a key has been pressed ("off", Windows' default), for the programs started after it.
+set_display() {
+    local mask first
+    mask=$("$wine_run" "$prefix" reg query 'HKCU\Control Panel\Desktop' /v UserPreferencesMask 2>/dev/null |
+        tr -d '\r' | awk '/UserPreferencesMask/ { print $3 }')
+    [ -n "$mask" ] || fail "the prefix has no UserPreferencesMask"
+    first=$((16#${mask:0:2}))
+    if [ "$2" = on ]; then first=$((first | 0x20)); else first=$((first & ~0x20)); fi
+    "$wine_run" "$prefix" reg add 'HKCU\Control Panel\Desktop' /v UserPreferencesMask /t REG_BINARY \
+        /d "$(printf '%02X' "$first")${mask:2}" /f >/dev/null 2>&1 || fail "could not set the keyboard cues"
     "$wine_run" "$prefix" reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD \
         /d "$1" /f >/dev/null 2>&1 || fail "could not set LogPixels $1"
     restart_server

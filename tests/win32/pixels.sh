@@ -78,7 +78,7 @@ compare_main() {
     compare_client "$1-$dpi" "$origin_x" "$origin_y" "$(px 8115)" "$(px 8460)" "${@:2}"
 }
 
-set_dpi "$dpi"
+set_display "$dpi" off
 "$wine_run" "$prefix" "$probe" >/dev/null 2>&1
 park_mouse
 "$wine_run" "$prefix" "$program" 20261220 &

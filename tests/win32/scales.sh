@@ -47,7 +47,7 @@ differing() {
 
 for dpi in 96 120 144 168 192; do
     echo "== $dpi dpi"
-    set_dpi "$dpi"
+    set_display "$dpi" off
     "$wine_run" "$prefix" "$probe" >/dev/null 2>&1
     "$wine_run" "$prefix" "$program" 20261220 &
     game=$!
@@ -133,5 +133,4 @@ for dpi in 96 120 144 168 192; do
     wait "$game" 2>/dev/null
     game=""
 done
-set_dpi 96
 all_passed

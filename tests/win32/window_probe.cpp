@@ -267,7 +267,7 @@ int printAccessible(HWND window, bool children) {
             if (focused && SUCCEEDED(AccessibleObjectFromWindow(
                                focused, static_cast<DWORD>(OBJID_CLIENT), __uuidof(IAccessible),
                                reinterpret_cast<void **>(&area)))) {
-                printElement("focus", area, self());
+                printElement(IsWindowEnabled(focused) ? "focus" : "focus disabled", area, self());
                 area->Release();
             } else {
                 std::printf("focus unknown\n");

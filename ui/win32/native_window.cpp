@@ -216,6 +216,13 @@ NativeWindow::NativeWindow(SystemDesktop &desktop, Window &window)
     if (style == Window::Style::Main)
         createMenu();
     createChildren();
+    // Focus marks hidden until a key is pressed, unless the player asked Windows always to show
+    // them. The window keeps the state itself too: Wine does not keep it for windows.
+    BOOL alwaysShown = FALSE;
+    SystemParametersInfoW(SPI_GETKEYBOARDCUES, 0, &alwaysShown, 0);
+    m_hideFocus = !alwaysShown;
+    SendMessageW(m_hwnd, WM_CHANGEUISTATE,
+                 MAKEWPARAM(alwaysShown ? UIS_CLEAR : UIS_SET, UISF_HIDEFOCUS | UISF_HIDEACCEL), 0);
     for (Control *control : window.tabOrder()) {
         if (control->kind() == Control::Kind::PictureBox)
             m_stops.push_back(static_cast<PictureBox *>(control));
@@ -456,9 +463,14 @@ void NativeWindow::controlChanged(ControlPeer &peer) {
         InvalidateRect(m_hwnd, &peer.drawn, FALSE);
         break;
     }
-    case Control::Kind::CommandButton:
-        EnableWindow(peer.hwnd(), static_cast<CommandButton &>(control).enabled());
+    case Control::Kind::CommandButton: {
+        const bool enabled = static_cast<CommandButton &>(control).enabled();
+        // Windows would leave the focus nowhere, and keys then reach no control at all.
+        if (!enabled && focusedControl() == &control)
+            setFocusTo(m_window.nextInTabOrder(&control));
+        EnableWindow(peer.hwnd(), enabled);
         break;
+    }
     case Control::Kind::PictureBox: {
         const RECT place = controlRect(control);
         RECT both{};
@@ -513,6 +525,13 @@ void NativeWindow::moveFocus(bool forward) {
     setFocusTo(m_window.nextInTabOrder(focusedControl(), forward));
 }
 
+void NativeWindow::showFocus(bool shown) {
+    if (shown != m_hideFocus)
+        return;
+    m_hideFocus = !shown;
+    invalidateStop(m_focusStop);
+}
+
 void NativeWindow::invalidateStop(int index) {
     if (index < 0)
         return;
@@ -544,6 +563,11 @@ void NativeWindow::focusStop(int index) {
 bool NativeWindow::translateKey(const MSG &msg) {
     if (msg.message != WM_KEYDOWN || !m_hwnd || (msg.hwnd != m_hwnd && !IsChild(m_hwnd, msg.hwnd)))
         return false;
+    // The focus is shown once the player has used the keyboard.
+    if (m_hideFocus) {
+        showFocus(true);
+        SendMessageW(m_hwnd, WM_CHANGEUISTATE, MAKEWPARAM(UIS_CLEAR, UISF_HIDEFOCUS), 0);
+    }
     if (msg.wParam == VK_TAB) {
         moveFocus((GetKeyState(VK_SHIFT) & 0x8000) == 0);
         return true;
@@ -635,13 +659,19 @@ LRESULT NativeWindow::handle(UINT message, WPARAM wParam, LPARAM lParam) {
         m_hasFocus = false;
         invalidateStop(m_focusStop);
         return 0;
+    // Back where it was, or on the next stop if that control has been disabled meanwhile.
     case WM_ACTIVATE:
         if (LOWORD(wParam) == WA_INACTIVE) {
             m_lastFocus = focusedControl();
         } else if (m_lastFocus) {
-            setFocusTo(m_lastFocus);
+            setFocusTo(Window::canTakeFocus(*m_lastFocus) ? m_lastFocus
+                                                          : m_window.nextInTabOrder(m_lastFocus));
             return 0;
         }
+        break;
+    case WM_UPDATEUISTATE:
+        if ((HIWORD(wParam) & UISF_HIDEFOCUS) && LOWORD(wParam) != UIS_INITIALIZE)
+            showFocus(LOWORD(wParam) == UIS_CLEAR);
         break;
     case WM_GETOBJECT: {
         if (!m_accessible)
@@ -697,6 +727,8 @@ void NativeWindow::render(const RECT &area) {
             break;
         case Control::Kind::PictureBox:
             drawPicture(static_cast<const PictureBox &>(control), peer->drawn);
+            if (m_hasFocus && !m_hideFocus && m_focusStop >= 0 && m_stops[m_focusStop] == &control)
+                drawFocusMark(pictureArea(*m_stops[m_focusStop], peer->drawn));
             break;
         case Control::Kind::CommandButton:
             break;
@@ -781,6 +813,18 @@ void NativeWindow::drawPicture(const PictureBox &picture, RECT box) {
     SelectObject(m_pictures, bitmap);
     BitBlt(m_buffer, box.left, box.top, width, height, m_pictures, 0, 0, SRCCOPY);
     SelectObject(m_pictures, m_picturesOriginal);
+}
+
+// A dotted line along the picture's edge that inverts what it crosses, so it shows on any
+// colour.
+void NativeWindow::drawFocusMark(RECT box) {
+    const HGDIOBJ oldPen = SelectObject(m_buffer, m_tools.focusPen());
+    const HGDIOBJ oldBrush = SelectObject(m_buffer, GetStockObject(NULL_BRUSH));
+    const int oldMode = SetROP2(m_buffer, R2_NOT);
+    Rectangle(m_buffer, box.left, box.top, box.right, box.bottom);
+    SetROP2(m_buffer, oldMode);
+    SelectObject(m_buffer, oldBrush);
+    SelectObject(m_buffer, oldPen);
 }
 
 } // namespace ui

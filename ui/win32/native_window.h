@@ -68,10 +68,12 @@ private:
     void makePictures();
     // Inside the two-pixel sunken edge of a bordered box.
     static RECT pictureArea(const PictureBox &picture, RECT box);
+    void drawFocusMark(RECT box);
 
     Control *focusedControl() const;
     void setFocusTo(Control *control);
     void moveFocus(bool forward);
+    void showFocus(bool shown);
     void invalidateStop(int index);
 
     int stopCount() const override;
@@ -105,6 +107,7 @@ private:
     std::vector<PictureBox *> m_stops;
     int m_focusStop = -1;
     bool m_hasFocus = false;
+    bool m_hideFocus = true;
     Control *m_lastFocus = nullptr;
     std::unique_ptr<WindowAccessible> m_accessible;
 };

@@ -45,11 +45,17 @@ HBITMAP scaledBitmap(const Bitmap &source, int width, int height, Rgb face) {
 
 } // namespace
 
+PaintTools::PaintTools() {
+    const LOGBRUSH dots{BS_SOLID, RGB(0, 0, 0), 0};
+    m_focusPen = ExtCreatePen(PS_COSMETIC | PS_ALTERNATE, 1, &dots, 0, nullptr);
+}
+
 PaintTools::~PaintTools() {
     for (HFONT font : m_fonts)
         DeleteObject(font);
     forgetColors();
     forgetPictures();
+    DeleteObject(m_focusPen);
 }
 
 void PaintTools::makeFonts(int dpi) {

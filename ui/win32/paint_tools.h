@@ -15,7 +15,7 @@ namespace ui {
 // scheme changes, so that painting a frame of a race makes none.
 class PaintTools {
 public:
-    PaintTools() = default;
+    PaintTools();
     ~PaintTools();
     PaintTools(const PaintTools &) = delete;
     PaintTools &operator=(const PaintTools &) = delete;
@@ -29,6 +29,9 @@ public:
     // The picture scaled to fill width x height pixels, nearest-neighbour, its transparent
     // pixels in the face colour, as a bitmap to copy from.
     HBITMAP picture(const Picture &picture, int width, int height, Rgb face);
+
+    // A dotted pen, for the focus mark.
+    HPEN focusPen() const { return m_focusPen; }
 
     // Made afresh once the scheme has changed: brushes, and pictures whose transparent pixels
     // show a system colour.
@@ -47,6 +50,7 @@ private:
     std::array<HFONT, 4> m_fonts{};
     std::vector<std::pair<COLORREF, HBRUSH>> m_brushes;
     std::vector<Scaled> m_pictures;
+    HPEN m_focusPen = nullptr;
 };
 
 } // namespace ui
