@@ -84,18 +84,11 @@ read -r _ origin_x origin_y width height <<<"$(grep '^client ' <<<"$layout")"
 check "${width}x$height" "541x564" "the client area"
 read -r _ bar_height <<<"$(grep '^menubar ' <<<"$layout")"
 screenshot
-# The menu bar's entries as the runs of text along it, split where ten columns are blank.
-entries=$(convert "$shot" -crop "${width}x$((bar_height - 4))+$origin_x+$((origin_y - bar_height + 2))" \
-    +repage -colorspace gray -threshold 50% -negate -scale "${width}x1!" -depth 8 txt:- |
-    awk -F, 'NR > 1 && $0 !~ /#000000/ { x = $1 + 0
-        if (start == "" || x - last > 10) { if (start != "") print start, last; start = x }
-        last = x }
-        END { if (start != "") print start, last }')
+read_menu_entries
 echo "menu entries at client x: $(tr '\n' ' ' <<<"$entries")"
 [ "$(wc -l <<<"$entries")" = 2 ] || fail "the menu bar does not show two entries"
-menu_y=$((origin_y - bar_height / 2))
-menu_version="$((origin_x + $(sed -n 1p <<<"$entries" | awk '{ print int(($1 + $2) / 2) }'))) $menu_y"
-menu_quit="$((origin_x + $(sed -n 2p <<<"$entries" | awk '{ print int(($1 + $2) / 2) }'))) $menu_y"
+menu_version=$(menu_entry 1)
+menu_quit=$(menu_entry 2)
 
 screenshot
 check "$(pixel 100 160)" "#FFFFFF" "the background between the forecast and the track"

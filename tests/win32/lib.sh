@@ -88,6 +88,30 @@ pixel() {
         tail -n 1 | grep -o '#[0-9A-Fa-f]\{6\}' | tr 'a-f' 'A-F'
 }
 
+# The menu bar's entries in the last screenshot, in $entries, a line of client x from and to
+# each: the runs of text along the bar ($bar_height high), split where ten columns are blank.
+read_menu_entries() {
+    entries=$(convert "$shot" -crop "${width}x$((bar_height - 4))+$origin_x+$((origin_y - bar_height + 2))" \
+        +repage -colorspace gray -threshold 50% -negate -scale "${width}x1!" -depth 8 txt:- |
+        awk -F, 'NR > 1 && $0 !~ /#000000/ { x = $1 + 0
+            if (start == "" || x - last > 10) { if (start != "") print start, last; start = x }
+            last = x }
+            END { if (start != "") print start, last }')
+}
+# The screen point in the middle of entry n of $entries.
+menu_entry() {
+    echo "$((origin_x + $(sed -n "${1}p" <<<"$entries" | awk '{ print int(($1 + $2) / 2) }'))) $((origin_y - bar_height / 2))"
+}
+
+# How many pixels of a client rectangle of the last screenshot differ from a picture file.
+differing() {
+    local x=$1 y=$2 w=$3 h=$4 expected=$5 seen
+    seen=$(mktemp --suffix=.png)
+    convert "$shot" -crop "${w}x$h+$((origin_x + x))+$((origin_y + y))" +repage "$seen"
+    compare -metric AE "$expected" "$seen" null: 2>&1
+    rm -f "$seen"
+}
+
 # The prefix's wineserver ended and waited for, so that settings written to its registry take
 # effect with the next program, which starts a server of its own on this test's X server.
 restart_server() {

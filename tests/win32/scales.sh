@@ -38,12 +38,6 @@ read -r screen_w screen_h <<<"$(xdotool getdisplaygeometry)"
 px() {
     echo $((($1 * drawn + 720) / 1440))
 }
-# Pixels of a client rectangle of the last screenshot against a picture file: 0 when equal.
-differing() {
-    local x=$1 y=$2 w=$3 h=$4 expected=$5
-    convert "$shot" -crop "${w}x$h+$((origin_x + x))+$((origin_y + y))" +repage "$scratch/seen.png"
-    compare -metric AE "$expected" "$scratch/seen.png" null: 2>&1
-}
 
 for dpi in 96 120 144 168 192; do
     echo "== $dpi dpi"

@@ -302,6 +302,19 @@ int printAccessible(HWND window, bool children) {
 } // namespace
 
 int main(int argc, char **argv) {
+    if (argc == 2 && std::string_view(argv[1]) == "version") {
+        // As the kernel reports it, whatever the probe's own manifest asks for.
+        using GetVersion = LONG(WINAPI *)(OSVERSIONINFOW *);
+        const auto get = reinterpret_cast<GetVersion>(reinterpret_cast<void (*)()>(
+            GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "RtlGetVersion")));
+        OSVERSIONINFOW version{};
+        version.dwOSVersionInfoSize = sizeof version;
+        if (!get || get(&version) != 0)
+            return 1;
+        std::printf("windows %lu.%lu build %lu\n", version.dwMajorVersion, version.dwMinorVersion,
+                    version.dwBuildNumber);
+        return 0;
+    }
     const HWND window = FindWindowW(L"PotetokoMain", nullptr);
     if (!window) {
         std::printf("no main window\n");
