@@ -82,17 +82,24 @@ wait_for_main_active() {
 screenshot() {
     import -window root "$shot"
 }
-# The colour at a client point of the last screenshot, as #RRGGBB.
-pixel() {
-    convert "$shot" -crop "1x1+$((origin_x + $1))+$((origin_y + $2))" +repage -depth 8 txt:- |
+# The colour at a screen point of the last screenshot, as #RRGGBB.
+screen_pixel() {
+    convert "$shot" -crop "1x1+$1+$2" +repage -depth 8 txt:- |
         tail -n 1 | grep -o '#[0-9A-Fa-f]\{6\}' | tr 'a-f' 'A-F'
+}
+# The colour at a client point of the last screenshot.
+pixel() {
+    screen_pixel $((origin_x + $1)) $((origin_y + $2))
 }
 
 # The menu bar's entries in the last screenshot, in $entries, a line of client x from and to
 # each: the runs of text along the bar ($bar_height high), split where ten columns are blank.
+# Dark text on a light bar, or light text on a dark one.
 read_menu_entries() {
-    entries=$(convert "$shot" -crop "${width}x$((bar_height - 4))+$origin_x+$((origin_y - bar_height + 2))" \
-        +repage -colorspace gray -threshold 50% -negate -scale "${width}x1!" -depth 8 txt:- |
+    local bar=(-crop "${width}x$((bar_height - 4))+$origin_x+$((origin_y - bar_height + 2))" +repage
+        -colorspace gray -threshold 50%) ink=(-negate)
+    [ "$(convert "$shot" "${bar[@]}" -format '%[fx:mean < 0.5]' info:)" = 1 ] && ink=()
+    entries=$(convert "$shot" "${bar[@]}" "${ink[@]}" -scale "${width}x1!" -depth 8 txt:- |
         awk -F, 'NR > 1 && $0 !~ /#000000/ { x = $1 + 0
             if (start == "" || x - last > 10) { if (start != "") print start, last; start = x }
             last = x }

@@ -4,7 +4,8 @@
 // line; with "boxes", each message box's size, title, text and button; with "resources", the
 // GDI and USER objects the program's process holds; with "focus" and "children", what the main
 // window's accessible object says has the focus and what its children are, as a screen reader
-// asks it.
+// asks it; with "statics main" or "statics dialog", where each label's window stands; with
+// "scheme", potetoko_seeded.exe takes the colour scheme written in the registry.
 #include <windows.h>
 
 #include <oleacc.h>
@@ -50,6 +51,18 @@ BOOL CALLBACK printLabel(HWND child, LPARAM) {
     const std::wstring text = windowText(child);
     if (isStatic(child) && IsWindowVisible(child))
         std::printf("%s\n", utf8(text.c_str()).c_str());
+    return TRUE;
+}
+
+// A visible static child's place in its window's client area, and its text.
+BOOL CALLBACK printStatic(HWND child, LPARAM parent) {
+    if (!isStatic(child) || !IsWindowVisible(child))
+        return TRUE;
+    RECT place{};
+    GetWindowRect(child, &place);
+    MapWindowPoints(nullptr, reinterpret_cast<HWND>(parent), reinterpret_cast<POINT *>(&place), 2);
+    std::printf("%ld %ld %ld %ld %s\n", place.left, place.top, place.right - place.left,
+                place.bottom - place.top, utf8(windowText(child).c_str()).c_str());
     return TRUE;
 }
 
@@ -319,6 +332,23 @@ int main(int argc, char **argv) {
     if (!window) {
         std::printf("no main window\n");
         return 1;
+    }
+    if (argc == 2 && std::string_view(argv[1]) == "scheme") {
+        const HWND hook = FindWindowExW(HWND_MESSAGE, nullptr, L"PotetokoTestHook", nullptr);
+        DWORD_PTR taken = 0;
+        if (!hook || !SendMessageTimeoutW(hook, WM_APP + 1, 0, 0, SMTO_ABORTIFHUNG, 10000, &taken))
+            return 1;
+        std::printf("scheme taken\n");
+        return 0;
+    }
+    if (argc == 3 && std::string_view(argv[1]) == "statics") {
+        const HWND of = std::string_view(argv[2]) == "dialog"
+                            ? FindWindowW(L"PotetokoDialog", nullptr)
+                            : window;
+        if (!of)
+            return 1;
+        EnumChildWindows(of, printStatic, reinterpret_cast<LPARAM>(of));
+        return 0;
     }
     if (argc == 2 && std::string_view(argv[1]) == "labels") {
         EnumChildWindows(window, printLabel, 0);

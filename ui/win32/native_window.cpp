@@ -685,6 +685,18 @@ LRESULT NativeWindow::handle(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_DPICHANGED:
         applyDpi(HIWORD(wParam), reinterpret_cast<const RECT *>(lParam));
         return 0;
+    // A new colour scheme: the colours are looked up again as the window is drawn, but the
+    // brushes and the pictures' transparent pixels were made for the old one.
+    case WM_SYSCOLORCHANGE:
+        m_tools.forgetColors();
+        makePictures();
+        for (const auto &peer : m_peers) {
+            if (peer->control().kind() == Control::Kind::CommandButton)
+                SendMessageW(peer->hwnd(), WM_SYSCOLORCHANGE, wParam, lParam);
+        }
+        RedrawWindow(m_hwnd, nullptr, nullptr,
+                     RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
+        return 0;
     case WM_CLOSE:
         m_desktop.closedByPlayer(*this);
         return 0;
