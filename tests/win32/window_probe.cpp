@@ -147,6 +147,22 @@ unsigned liveObjects(const std::vector<GdiHandleEntry> &entries) {
     return live;
 }
 
+// The live entries by type, "type:count" in hexadecimal types, to tell what a leak is made of.
+std::string liveByType(const std::vector<GdiHandleEntry> &entries) {
+    unsigned counts[256] = {};
+    for (const GdiHandleEntry &entry : entries)
+        ++counts[entry.type];
+    std::string out;
+    char item[32];
+    for (int type = 1; type < 256; ++type) {
+        if (counts[type]) {
+            std::snprintf(item, sizeof item, " %x:%u", type, counts[type]);
+            out += item;
+        }
+    }
+    return out;
+}
+
 // How many objects were made between two readings: each new object in an entry moves that
 // entry's generation on by one, wrapping after 255, so the readings must lie close enough
 // together for no entry to be reused 255 times in between.
@@ -203,9 +219,10 @@ int printResources(HWND window, int span) {
     }
     WindowCount windows{process, 0};
     EnumWindows(countWindow, reinterpret_cast<LPARAM>(&windows));
-    std::printf("resources gdi %lu user %lu table %u windows %u made %lu\n",
+    std::printf("resources gdi %lu user %lu table %u windows %u made %lu types%s\n",
                 GetGuiResources(handle, GR_GDIOBJECTS), GetGuiResources(handle, GR_USEROBJECTS),
-                table ? liveObjects(entries) : 0, windows.count, made);
+                table ? liveObjects(entries) : 0, windows.count, made,
+                table ? liveByType(entries).c_str() : "");
     CloseHandle(handle);
     return table ? 0 : 1;
 }
