@@ -6,26 +6,8 @@
 #   close: the main window closed by its close box mid-race while the version dialog is open.
 set -uo pipefail
 
-wine_run=$1
-prefix=$2
-program=$3
-probe=$4
 scenario=${5:-play}
-
-title="ぽてとこ"
-about_title="ぽてとこのﾊﾞｰｼﾞｮﾝ情報"
-shot=$(mktemp --suffix=.png)
-game=""
-source "$(dirname "$0")/lib.sh"
-
-finish() {
-    if [ -n "$game" ] && kill -0 "$game" 2>/dev/null; then
-        kill "$game" 2>/dev/null
-        wait "$game" 2>/dev/null
-    fi
-    rm -f "$shot"
-}
-trap finish EXIT
+source "$(dirname "$0")/lib.sh" "$@"
 
 # Client coordinates at 96 dpi: the design's twips over 15.
 click_twips() {
@@ -66,23 +48,10 @@ board_order() {
     echo "$order"
 }
 
-# The first Wine run of a build makes the prefix, which other tests may be waiting for too: let
-# that not count against the program's start.
-"$wine_run" "$prefix" "$probe" >/dev/null 2>&1
-"$wine_run" "$prefix" "$program" &
-game=$!
-started=$(now)
-
-main=""
-main=$(wait_for_window "$title" 60) || fail "no main window came"
+start_game
 echo "main window $main after $(since "$started") s: \"$(xdotool getwindowname "$main")\""
-# The window manager may still be placing it.
-sleep 1
-layout=$("$wine_run" "$prefix" "$probe" | tr -d '\r')
 echo "$layout"
-read -r _ origin_x origin_y width height <<<"$(grep '^client ' <<<"$layout")"
 check "${width}x$height" "541x564" "the client area"
-read -r _ bar_height <<<"$(grep '^menubar ' <<<"$layout")"
 screenshot
 read_menu_entries
 echo "menu entries at client x: $(tr '\n' ' ' <<<"$entries")"
@@ -105,18 +74,9 @@ check "$(slot_colours)" " $grey $grey $grey $grey $grey $grey" "the finishing bo
 expect_exit() {
     local since_at
     since_at=$(now)
-    for _ in $(seq 1 200); do
-        kill -0 "$game" 2>/dev/null || break
-        sleep 0.05
-    done
-    kill -0 "$game" 2>/dev/null && fail "the program did not end on $1"
-    wait "$game"
-    local code=$?
-    game=""
+    wait_for_end "$1"
     echo "the program ended $(since "$since_at") s after $1"
-    check "$code" 0 "the exit code"
-    [ "$failures" -eq 0 ] || fail "$failures checks failed"
-    echo "all checks passed"
+    all_passed
     exit 0
 }
 
@@ -145,7 +105,7 @@ fi
 # The window texts of the visible labels, topmost first, as a screen reader reads them through
 # the Windows API.
 labels() {
-    "$wine_run" "$prefix" "$probe" labels | tr -d '\r'
+    probe labels
 }
 show_labels() {
     echo "labels $1: $(paste -sd'|' <<<"$2" | sed 's/|/ | /g')"
@@ -157,7 +117,7 @@ count_labels() {
 # Message boxes as the Windows API sees them: size, title, text, client width and the button's
 # edges.
 show_boxes() {
-    "$wine_run" "$prefix" "$probe" boxes | tr -d '\r'
+    probe boxes
 }
 # A box widened for its title keeps its button in the middle, give or take a pixel.
 check_box_button() {
@@ -167,10 +127,6 @@ check_box_button() {
     check "$((off >= -2 && off <= 2))" 1 "the button of the box \"$(cut -d'"' -f4 <<<"$1")\" being in its middle ($left to $right of $client)"
 }
 
-# What a screen reader reads of the label whose box is given in twips, through the Windows API.
-caption_of() {
-    "$wine_run" "$prefix" "$probe" text $((($1 + $3 / 2) / 15)) $((($2 + $4 / 2) / 15)) | tr -d '\r'
-}
 stake_and_balance() {
     echo "$(caption_of 3120 600 615 375) $(caption_of 3840 1080 1095 375)"
 }
@@ -213,7 +169,7 @@ done
 # The runners are drawn by the main window, and its accessible object names them and says
 # which has the focus: a screen reader's view of them.
 accessible() {
-    "$wine_run" "$prefix" "$probe" "$1" | tr -d '\r'
+    probe "$1"
 }
 runners=$(accessible children | grep '^drawn ' | sed -E 's/^drawn ([0-9]) "([^"]*)" graphic .* focusable$/\1\2/' | tr -d '\n')
 check "$runners" "11番の馬22番の馬33番の馬44番の馬55番の馬66番の馬" "the runners read from the window"

@@ -9,32 +9,8 @@
 # Usage: tests/win32/keyboard.sh wine_run.sh prefix potetoko.exe window_probe.exe
 set -uo pipefail
 
-wine_run=$1
-prefix=$2
-program=$3
-probe=$4
-source "$(dirname "$0")/lib.sh"
+source "$(dirname "$0")/lib.sh" "$@"
 
-title="ぽてとこ"
-scratch=$(mktemp -d)
-shot=$scratch/screen.png
-game=""
-finish() {
-    if [ -n "$game" ] && kill -0 "$game" 2>/dev/null; then
-        kill "$game" 2>/dev/null
-        wait "$game" 2>/dev/null
-    fi
-    rm -rf "$scratch"
-}
-trap finish EXIT
-
-probe() {
-    "$wine_run" "$prefix" "$probe" "$@" | tr -d '\r'
-}
-# What a screen reader reads of the label whose box is given in twips.
-caption_of() {
-    probe text $((($1 + $3 / 2) / 15)) $((($2 + $4 / 2) / 15))
-}
 balance() {
     caption_of 3840 1080 1095 375
 }
@@ -84,14 +60,8 @@ marked() {
 }
 
 set_display 96 off
-probe >/dev/null 2>&1
 xdotool mousemove 1020 760
-"$wine_run" "$prefix" "$program" &
-game=$!
-main=""
-main=$(wait_for_window "$title" 60) || fail "no main window came"
-sleep 1
-read -r _ origin_x origin_y _ <<<"$(probe | grep '^client ')"
+start_game
 xdotool windowfocus --sync "$main"
 read_focus start
 check "$focused" "1番の馬" "the focus at start"
@@ -141,13 +111,6 @@ done
 check "$(close_box "end of the game")" "全レースしゅーりょーしましたっおつかれさまでしたー" "the first final box"
 check "$(close_box "the score")" "さいしゅうけっか　${points}ぽいんとでした。" "the box with the final score"
 check "$(close_box "farewell")" "またあそんでねっ。　ばいばーい。" "the last box"
-for _ in $(seq 1 100); do
-    kill -0 "$game" 2>/dev/null || break
-    sleep 0.1
-done
-kill -0 "$game" 2>/dev/null && fail "the program did not end after the last box"
-wait "$game"
-check "$?" 0 "the exit code"
-game=""
+wait_for_end "the last box"
 echo "$presses keys pressed in the main window"
 all_passed

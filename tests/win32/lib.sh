@@ -1,7 +1,19 @@
-# Helpers for the tests that play potetoko.exe under Wine through the X server, sourced by them.
-# They expect $game (the program's process), $main (its main window), $shot (a PNG path) and,
-# once read, $origin_x and $origin_y (the client area's top-left corner on the screen).
-
+# Helpers for the tests that play potetoko.exe under Wine through the X server. Each test sources
+# this file with its arguments, of which the first four are the same for all:
+#   wine_run.sh prefix program.exe window_probe.exe
+# It finds here $game (the program's process once started), $main (its main window), $shot (the
+# last screenshot) and, once read, $origin_x and $origin_y (the client area's top-left corner on
+# the screen), $width, $height and $bar_height (the menu bar's).
+wine_run=$1
+prefix=$2
+program=$3
+probe=$4
+title="ぽてとこ"
+about_title="ぽてとこのﾊﾞｰｼﾞｮﾝ情報"
+scratch=$(mktemp -d)
+shot=$scratch/screen.png
+game=""
+main=""
 failures=0
 
 fail() {
@@ -139,4 +151,79 @@ set_display() {
     "$wine_run" "$prefix" reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD \
         /d "$1" /f >/dev/null 2>&1 || fail "could not set LogPixels $1"
     restart_server
+}
+
+stop_game() {
+    if [ -n "$game" ] && kill -0 "$game" 2>/dev/null; then
+        kill "$game" 2>/dev/null
+        wait "$game" 2>/dev/null
+    fi
+    game=""
+}
+# What a test puts back as it ends, once the program has stopped: nothing unless it says.
+restore() {
+    :
+}
+end_test() {
+    stop_game
+    restore
+    rm -rf "$scratch"
+}
+trap end_test EXIT
+
+probe() {
+    "$wine_run" "$prefix" "$probe" "$@" | tr -d '\r'
+}
+read_layout() {
+    layout=$(probe)
+    read -r _ origin_x origin_y width height <<<"$(grep '^client ' <<<"$layout")"
+    read -r _ bar_height <<<"$(grep '^menubar ' <<<"$layout")"
+}
+# What a screen reader reads, through the Windows API, of the label whose box is given in twips,
+# at 96 dpi.
+caption_of() {
+    probe text $((($1 + $3 / 2) / 15)) $((($2 + $4 / 2) / 15))
+}
+# A point on horse 1 and the start button clicked at 96 dpi, the pointer then out of the way.
+stake_and_start() {
+    xdotool mousemove $((origin_x + 3427 / 15)) $((origin_y + 307 / 15)) click 1
+    sleep 0.3
+    xdotool mousemove $((origin_x + 4927 / 15)) $((origin_y + 1807 / 15)) click 1
+    xdotool mousemove 1020 760
+}
+# The all-home box and the result box of a race with a stake, each closed with Enter.
+close_race_boxes() {
+    local box window
+    for box in "all home" result; do
+        window=$(wait_for_window "$title" 60) || fail "no $box box came"
+        press "$window" Return
+        wait_until_gone "$window" || fail "the $box box stayed open"
+    done
+}
+# Starts the program with the arguments and waits for its main window.
+start_game() {
+    # The first Wine run of a build makes the prefix, which other tests may be waiting for too:
+    # let that not count against the program's start.
+    probe >/dev/null 2>&1
+    "$wine_run" "$prefix" "$program" "$@" &
+    game=$!
+    started=$(now)
+    # The X server may give the new window the number the last program's had.
+    main=""
+    main=$(wait_for_window "$title" 60) || fail "no main window came"
+    # The window manager may still be placing it.
+    sleep 1
+    read_layout
+}
+# The program ending by itself within 10 s, and well.
+wait_for_end() {
+    for _ in $(seq 1 100); do
+        kill -0 "$game" 2>/dev/null || break
+        sleep 0.1
+    done
+    kill -0 "$game" 2>/dev/null && fail "the program did not end on $1"
+    wait "$game"
+    local code=$?
+    game=""
+    check "$code" 0 "the exit code"
 }

@@ -8,28 +8,10 @@
 #        dpi [--record]
 set -uo pipefail
 
-wine_run=$1
-prefix=$2
-program=$3
-probe=$4
 golden=$5
 dpi=$6
 record=${7:-}
-source "$(dirname "$0")/lib.sh"
-
-title="ぽてとこ"
-about_title="ぽてとこのﾊﾞｰｼﾞｮﾝ情報"
-scratch=$(mktemp -d)
-shot=$scratch/screen.png
-game=""
-finish() {
-    if [ -n "$game" ] && kill -0 "$game" 2>/dev/null; then
-        kill "$game" 2>/dev/null
-        wait "$game" 2>/dev/null
-    fi
-    rm -rf "$scratch"
-}
-trap finish EXIT
+source "$(dirname "$0")/lib.sh" "$@"
 
 # Twips to client pixels at this dpi.
 px() {
@@ -79,16 +61,8 @@ compare_main() {
 }
 
 set_display "$dpi" off
-"$wine_run" "$prefix" "$probe" >/dev/null 2>&1
 park_mouse
-"$wine_run" "$prefix" "$program" 20261220 &
-game=$!
-main=""
-main=$(wait_for_window "$title" 60) || fail "no main window came"
-sleep 1
-layout=$("$wine_run" "$prefix" "$probe" | tr -d '\r')
-read -r _ origin_x origin_y width height <<<"$(grep '^client ' <<<"$layout")"
-read -r _ bar_height <<<"$(grep '^menubar ' <<<"$layout")"
+start_game 20261220
 check "${width}x$height" "$(px 8115)x$(px 8460)" "the client area"
 
 screenshot
@@ -129,14 +103,12 @@ xdotool mousemove "$((origin_x + $(px 600)))" "$((origin_y - bar_height / 2))" c
 about=$(wait_for_window "$about_title" 10) || fail "no version dialog came"
 park_mouse
 sleep 0.5
-read -r _ dx dy dw dh <<<"$("$wine_run" "$prefix" "$probe" | tr -d '\r' | grep '^dialog ')"
+read -r _ dx dy dw dh <<<"$(probe | grep '^dialog ')"
 check "${dw}x$dh" "$(px 3360)x$(px 3090)" "the version dialog's client area"
 screenshot
 compare_client "about-$dpi" "$dx" "$dy" "$dw" "$dh"
 press "$about" Escape
 wait_until_gone "$about" || fail "Escape left the version dialog open"
 
-kill "$game" 2>/dev/null
-wait "$game" 2>/dev/null
-game=""
+stop_game
 all_passed

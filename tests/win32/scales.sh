@@ -10,26 +10,8 @@
 # Usage: tests/win32/scales.sh wine_run.sh prefix potetoko_seeded.exe window_probe.exe assets-dir
 set -uo pipefail
 
-wine_run=$1
-prefix=$2
-program=$3
-probe=$4
 assets=$5
-source "$(dirname "$0")/lib.sh"
-
-title="ぽてとこ"
-about_title="ぽてとこのﾊﾞｰｼﾞｮﾝ情報"
-scratch=$(mktemp -d)
-shot=$scratch/screen.png
-game=""
-finish() {
-    if [ -n "$game" ] && kill -0 "$game" 2>/dev/null; then
-        kill "$game" 2>/dev/null
-        wait "$game" 2>/dev/null
-    fi
-    rm -rf "$scratch"
-}
-trap finish EXIT
+source "$(dirname "$0")/lib.sh" "$@"
 
 brackets=("#FFFFFF" "#000000" "#FF0000" "#0000FF" "#FFFF00" "#00FF00")
 read -r screen_w screen_h <<<"$(xdotool getdisplaygeometry)"
@@ -42,17 +24,9 @@ px() {
 for dpi in 96 120 144 168 192; do
     echo "== $dpi dpi"
     set_display "$dpi" off
-    "$wine_run" "$prefix" "$probe" >/dev/null 2>&1
-    "$wine_run" "$prefix" "$program" 20261220 &
-    game=$!
-    main=""
-    main=$(wait_for_window "$title" 60) || fail "no main window came at $dpi dpi"
-    sleep 1
-    layout=$("$wine_run" "$prefix" "$probe" | tr -d '\r')
-    read -r _ origin_x origin_y width height <<<"$(grep '^client ' <<<"$layout")"
+    start_game 20261220
     read -r _ left top right bottom <<<"$(grep '^window ' <<<"$layout")"
     read -r _ work_left work_top work_right work_bottom <<<"$(grep '^work ' <<<"$layout")"
-    read -r _ bar_height <<<"$(grep '^menubar ' <<<"$layout")"
     echo "client ${width}x$height at $origin_x,$origin_y; window $left,$top to $right,$bottom in $work_left,$work_top to $work_right,$work_bottom"
 
     # The DPI the client area is drawn at, read back from its size.
@@ -103,7 +77,7 @@ for dpi in 96 120 144 168 192; do
     xdotool mousemove "$((origin_x + $(px 600)))" "$((origin_y - bar_height / 2))" click 1
     about=$(wait_for_window "$about_title" 10) || fail "no version dialog came at $dpi dpi"
     sleep 0.5
-    read -r _ dialog_x dialog_y dialog_w dialog_h <<<"$("$wine_run" "$prefix" "$probe" | tr -d '\r' | grep '^dialog ')"
+    read -r _ dialog_x dialog_y dialog_w dialog_h <<<"$(probe | grep '^dialog ')"
     # The dialog is small enough to be drawn at the monitor's scale everywhere.
     drawn=$dpi
     check "${dialog_w}x$dialog_h" "$(px 3360)x$(px 3090)" "the version dialog's client area"
@@ -123,8 +97,6 @@ for dpi in 96 120 144 168 192; do
     press "$about" Escape
     wait_until_gone "$about" || fail "Escape left the version dialog open"
 
-    kill "$game" 2>/dev/null
-    wait "$game" 2>/dev/null
-    game=""
+    stop_game
 done
 all_passed

@@ -9,17 +9,8 @@
 # Usage: tests/win32/scheme.sh wine_run.sh prefix potetoko_seeded.exe window_probe.exe
 set -uo pipefail
 
-wine_run=$1
-prefix=$2
-program=$3
-probe=$4
-source "$(dirname "$0")/lib.sh"
+source "$(dirname "$0")/lib.sh" "$@"
 
-title="ぽてとこ"
-about_title="ぽてとこのﾊﾞｰｼﾞｮﾝ情報"
-scratch=$(mktemp -d)
-shot=$scratch/screen.png
-game=""
 colors_key='HKCU\Control Panel\Colors'
 theme_key='HKCU\Software\Microsoft\Windows\CurrentVersion\ThemeManager'
 contrast_key='HKCU\Control Panel\Accessibility\HighContrast'
@@ -31,24 +22,15 @@ reg() {
 value_of() {
     reg query "$1" /v "$2" | awk -v name="$2" '$1 == name { print $3 }'
 }
-probe() {
-    "$wine_run" "$prefix" "$probe" "$@" | tr -d '\r'
-}
 theme_before=$(value_of "$theme_key" ThemeActive)
 flags_before=$(value_of "$contrast_key" Flags)
 reg export "$colors_key" "$saved" /y >/dev/null || fail "could not save the prefix's colours"
-finish() {
-    if [ -n "$game" ] && kill -0 "$game" 2>/dev/null; then
-        kill "$game" 2>/dev/null
-        wait "$game" 2>/dev/null
-    fi
+restore() {
     reg import "$saved" >/dev/null
     reg add "$theme_key" /v ThemeActive /t REG_SZ /d "${theme_before:-1}" /f >/dev/null
     reg add "$contrast_key" /v Flags /t REG_SZ /d "${flags_before:-126}" /f >/dev/null
     restart_server
-    rm -rf "$scratch"
 }
-trap finish EXIT
 
 # Windows 10's High Contrast Black.
 dark=(Scrollbar "0 0 0" Background "0 0 0" ActiveTitle "0 0 0" InactiveTitle "0 0 0"
@@ -106,30 +88,15 @@ write_dark
 reg add "$theme_key" /v ThemeActive /t REG_SZ /d 0 /f >/dev/null
 reg add "$contrast_key" /v Flags /t REG_SZ /d 127 /f >/dev/null
 restart_server
-probe >/dev/null 2>&1
 xdotool mousemove 1020 760
-"$wine_run" "$prefix" "$program" 20261220 &
-game=$!
-main=""
-main=$(wait_for_window "$title" 60) || fail "no main window came"
-sleep 1
-layout=$(probe)
-read -r _ origin_x origin_y width height <<<"$(grep '^client ' <<<"$layout")"
-read -r _ bar_height <<<"$(grep '^menubar ' <<<"$layout")"
+start_game 20261220
 screenshot
 cp "$shot" "$PWD/scheme-dark-board.png"
 check "$(pixel 100 160)" "$(hex "0 0 0")" "the window's ground, the dark highlighted-text colour"
 check_labels "the board" "$origin_x" "$origin_y" main
 
-xdotool mousemove $((origin_x + 3427 / 15)) $((origin_y + 307 / 15)) click 1
-sleep 0.3
-xdotool mousemove $((origin_x + 4927 / 15)) $((origin_y + 1807 / 15)) click 1
-xdotool mousemove 1020 760
-for box in "all home" result; do
-    window=$(wait_for_window "$title" 60) || fail "no $box box came"
-    press "$window" Return
-    wait_until_gone "$window" || fail "the $box box stayed open"
-done
+stake_and_start
+close_race_boxes
 sleep 0.5
 screenshot
 cp "$shot" "$PWD/scheme-dark-race.png"
@@ -175,7 +142,5 @@ check_labels "the board after changing back" "$origin_x" "$origin_y" main
 press "$about" Escape
 wait_until_gone "$about" || fail "Escape left the version dialog open"
 
-kill "$game" 2>/dev/null
-wait "$game" 2>/dev/null
-game=""
+stop_game
 all_passed
