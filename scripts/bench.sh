@@ -4,21 +4,7 @@
 # --no-callgrind).
 set -eu
 cd "$(dirname "$0")/.."
-scripts/deps.sh
-
-# What the measuring needs beyond the build, skipping what is already installed.
-missing=""
-for package in xvfb xdotool time valgrind; do
-    if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "ok installed"; then
-        missing="$missing $package"
-    fi
-done
-if [ -n "$missing" ]; then
-    sudo=""
-    [ "$(id -u)" -ne 0 ] && sudo="sudo"
-    $sudo apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends $missing
-fi
+scripts/deps.sh --bench
 
 # The build a player runs.
 cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF
