@@ -2,7 +2,7 @@
 # Installs the Debian packages that a build needs and that are missing: first one line with
 # what it installs and how much it downloads, then a line per phase, then the time it took;
 # apt's whole output goes to a log file it names. Says nothing when nothing is missing.
-# Usage: scripts/deps.sh [--tests] [--bench]
+# Usage: scripts/deps.sh [--tests] [--bench] [--screenshot]
 set -euo pipefail
 
 # The game's build (scripts/run.sh).
@@ -14,14 +14,17 @@ test_packages=(xvfb xauth binutils-mingw-w64-x86-64 desktop-file-utils appstream
     g++-mingw-w64-x86-64-posix wine64 nsis openbox wmctrl imagemagick x11-utils bc)
 # The measurements (--bench, scripts/bench.sh).
 bench_packages=(xvfb xdotool time valgrind)
+# The README's picture (--screenshot, scripts/screenshot.sh): the game on a desktop of its own.
+screenshot_packages=(xvfb xauth xdotool openbox x11-utils imagemagick)
 
 packages=("${build_packages[@]}")
 for option in "$@"; do
     case "$option" in
     --tests) packages+=("${test_packages[@]}") ;;
     --bench) packages+=("${bench_packages[@]}") ;;
+    --screenshot) packages+=("${screenshot_packages[@]}") ;;
     *)
-        echo "usage: scripts/deps.sh [--tests] [--bench]" >&2
+        echo "usage: scripts/deps.sh [--tests] [--bench] [--screenshot]" >&2
         exit 2
         ;;
     esac
