@@ -91,7 +91,7 @@ failed() {
     tail -n 15 "$log" >&2
     exit 1
 }
-# apt's status lines become one progress line per phase; everything else goes to the log.
+# apt's status lines become one progress line per phase; anything else goes to the log.
 progress() {
     local line kind percent phase="" shown=""
     # A phase is over once the next begins, whatever apt last said of it.
@@ -132,8 +132,12 @@ else
     plan_line=$(plan) || failed "finding ${missing[*]} in the package lists"
     echo "$plan_line"
 fi
-"${root[@]}" "${apt[@]}" install -y -q --no-install-recommends -o APT::Status-Fd=1 \
-    -o Dpkg::Use-Pty=0 "${missing[@]}" 2>&1 | progress || failed "apt-get install"
+# apt's status lines come on a descriptor of their own, which sudo would close, so a shell run
+# as root opens it; the rest of apt's output goes to the log, where no maintainer script's
+# message can meet the terminal.
+"${root[@]}" sh -c 'exec "$@" 3>&1 1>&2' sh "${apt[@]}" install -y -q --no-install-recommends \
+    -o APT::Status-Fd=3 -o Dpkg::Use-Pty=0 "${missing[@]}" 2>>"$log" | progress ||
+    failed "apt-get install"
 seconds=$((SECONDS - started))
 if [ "$seconds" -ge 60 ]; then
     took="$((seconds / 60)) min $((seconds % 60)) s"

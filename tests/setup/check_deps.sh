@@ -45,13 +45,16 @@ case " $* " in
     echo "Hit:1 http://deb.debian.org/debian bookworm InRelease" ;;
 *" install "*)
     [ -e "$STATE/install-fails" ] && { echo "E: Sub-process /usr/bin/dpkg returned an error code (1)"; exit 100; }
-    echo "dlstatus:1:0:Retrieving file 1 of 2"
+    # Status lines on the descriptor asked for, as apt writes them.
+    [[ " $* " == *" APT::Status-Fd=3 "* ]] && status=3 || status=1
+    echo "dlstatus:1:0:Retrieving file 1 of 2" >&$status
     echo "Get:1 http://deb.debian.org/debian bookworm/main amd64 libneeded amd64 1.0 [1500 kB]"
-    echo "dlstatus:2:50:Retrieving file 2 of 2"
+    echo "dlstatus:2:50:Retrieving file 2 of 2" >&$status
     echo "debconf: delaying package configuration, since apt-utils is not installed" >&2
-    echo "pmstatus:libneeded:20:Installing libneeded"
+    echo "pmstatus:libneeded:20:Installing libneeded" >&$status
     echo "Selecting previously unselected package libneeded."
-    echo "pmstatus:libneeded:80:Configuring libneeded" ;;
+    echo "Regenerating fonts cache... done."
+    echo "pmstatus:libneeded:80:Configuring libneeded" >&$status ;;
 esac'
 stub apt-cache 'for package in "${@:3}"; do echo "Package: $package"; echo "Installed-Size: 2000"; done'
 stub dpkg-query 'mapfile -t installed <"$STATE/installed"
@@ -61,7 +64,7 @@ for package in "${@:3}"; do
 done'
 stub id '[ "$1" = -u ] && echo "$FAKE_UID"'
 # The few real tools deps.sh uses besides bash's own; nothing else is on the stubs' PATH.
-for tool in awk env mktemp tail; do
+for tool in awk env mktemp sh tail; do
     ln -s "$(command -v "$tool")" "$stubs/$tool"
 done
 
@@ -123,7 +126,7 @@ check "$(grep -c '^deps\.sh: ' <<<"$out")" "${#lines[@]}" "the lines that are de
 check "$err" "" "what went to stderr"
 [ -f "$log" ] && ok "the log is there" || fail "no log at \"$log\""
 for line in "Selecting previously unselected package libneeded." "debconf: delaying package" \
-    "Hit:1 http://deb.debian.org"; do
+    "Regenerating fonts cache... done." "Hit:1 http://deb.debian.org"; do
     grep -qF "$line" "$log" 2>/dev/null && ok "the log keeps \"$line\"" || fail "the log lacks \"$line\""
 done
 matches "$(grep ' install -y' "$calls")" ' fonts-ipafont-gothic$' "apt-get install given only what is missing"
@@ -148,7 +151,7 @@ echo "--- a user with sudo"
 stub sudo 'echo "sudo $*" >>"$CALLS"; exec "$@"' 
 run 1000 "$all_but_font" none
 check "$code" 0 "the exit code"
-matches "$(grep '^sudo ' "$calls" | tr '\n' '|')" '^sudo env DEBIAN_FRONTEND=noninteractive apt-get update .*\|sudo env DEBIAN_FRONTEND=noninteractive apt-get install .* fonts-ipafont-gothic\|$' "the update and the install through sudo"
+matches "$(grep '^sudo ' "$calls" | tr '\n' '|')" '^sudo env DEBIAN_FRONTEND=noninteractive apt-get update .*\|sudo sh -c .* env DEBIAN_FRONTEND=noninteractive apt-get install .* fonts-ipafont-gothic\|$' "the update and the install through sudo"
 rm "$stubs/sudo"
 
 echo "--- apt-get install fails"
