@@ -9,14 +9,7 @@ set -uo pipefail
 deps=$(realpath "$1")
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
-failures=0
-fail() {
-    echo "FAIL: $*"
-    failures=$((failures + 1))
-}
-ok() {
-    echo "ok: $*"
-}
+source "$(dirname "$0")/../checks.sh"
 
 # Stubs that write down how they were called and stand in for what they would print, with
 # nothing but bash's own commands.
@@ -83,12 +76,6 @@ run() {
         "$deps" "$@" 2>"$scratch/err")
     code=$?
     err=$(<"$scratch/err")
-}
-check() {
-    if [ "$1" = "$2" ]; then ok "$3"; else fail "$3: \"$1\", expected \"$2\""; fi
-}
-matches() {
-    if [[ "$1" =~ $2 ]]; then ok "$3"; else fail "$3: \"$1\" does not match /$2/"; fi
 }
 
 build="cmake g++ make pkgconf qt6-base-dev libxcb1-dev"
@@ -162,5 +149,4 @@ echo "$err"
 matches "$err" "deps\.sh: apt-get install failed; the end of its log, .*\.log:" "the failure names the log"
 grep -q "^deps.sh: done" <<<"$out" && fail "a done line after a failure" || ok "no done line"
 
-[ "$failures" -eq 0 ] || { echo "$failures checks failed"; exit 1; }
-echo "all checks passed"
+checks_done

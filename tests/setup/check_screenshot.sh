@@ -7,14 +7,7 @@
 set -uo pipefail
 
 picture=$1
-failures=0
-fail() {
-    echo "FAIL: $*"
-    failures=$((failures + 1))
-}
-check() {
-    if [ "$1" = "$2" ]; then echo "ok: $3 is $1"; else fail "$3 is $1, expected $2"; fi
-}
+source "$(dirname "$0")/../checks.sh"
 
 [ -f "$picture" ] || { echo "FAIL: no picture $picture"; exit 1; }
 read -r width height < <(identify -format '%w %h\n' "$picture") ||
@@ -68,5 +61,4 @@ done
 board=$(printf '%s\n' "${seen[@]:10:6}" | sort | tr -d '\n')
 check "$board" "$(printf '%s\n' "${brackets[@]}" | sort | tr -d '\n')" "the finishing board's colours"
 
-[ "$failures" -eq 0 ] || { echo "$failures checks failed"; exit 1; }
-echo "all checks passed"
+checks_done

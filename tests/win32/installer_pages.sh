@@ -38,14 +38,7 @@ en)
     ;;
 esac
 
-failures=0
-fail() {
-    echo "FAIL: $*"
-    failures=$((failures + 1))
-}
-ok() {
-    echo "ok: $*"
-}
+source "$(dirname "$0")/../checks.sh"
 finish() {
     WINEPREFIX=$(realpath -m "$prefix") /usr/lib/wine/wineserver -k 2>/dev/null
     wait
@@ -86,10 +79,6 @@ press_enter() {
     xdotool windowfocus --sync "$window"
     xdotool key Return
 }
-# Whether the words shown contain the text, or do not.
-shows() {
-    if grep -qF -- "$2" <<<"$1"; then ok "$3"; else fail "$3: no \"$2\""; fi
-}
 lacks() {
     if grep -qF -- "$2" <<<"$1"; then fail "$3: \"$2\" shown"; else ok "$3"; fi
 }
@@ -98,7 +87,7 @@ page() {
     shown=$(wait_for_text "$2") || { echo "$shown"; fail "the $1 page did not come"; exit 1; }
     echo "--- the $1 page"
     echo "$shown"
-    shows "$shown" "window \"$title" "the $1 page's title"
+    contains "$shown" "window \"$title" "the $1 page's title"
     REPLY=$shown
 }
 
@@ -110,12 +99,12 @@ rm -rf "$prefix"
 "$wine_run" "$prefix" "$scratch/potetoko-1.0.2-win64.exe" &
 
 page welcome "$welcome"
-shows "$REPLY" "\"$next\"" "the welcome page's button"
+contains "$REPLY" "\"$next\"" "the welcome page's button"
 press_enter
 
 page license "Copyright (c) 2026 the ぽてとこ developers"
-shows "$REPLY" "$note" "the license page's note"
-shows "$REPLY" "\"$next\"" "the license page's button"
+contains "$REPLY" "$note" "the license page's note"
+contains "$REPLY" "\"$next\"" "the license page's button"
 lacks "$REPLY" "\"$agree\"" "the license page asking for agreement"
 press_enter
 
@@ -123,7 +112,7 @@ page folder "$folder"
 press_enter
 
 page finish "\"$run\""
-shows "$REPLY" "Button [x] \"$run\"" "the box that starts the game, ticked"
+contains "$REPLY" "Button [x] \"$run\"" "the box that starts the game, ticked"
 press_enter
 
 # The game, started by the installer from where it was installed.
@@ -132,5 +121,4 @@ shown=$(wait_for_text '"のこり"') && ok "the game started from the last page"
 [ -f "$prefix/drive_c/Program Files/potetoko/bin/potetoko.exe" ] && ok "the game is installed" ||
     fail "the game is not installed"
 
-[ "$failures" -eq 0 ] || { echo "$failures checks failed"; exit 1; }
-echo "all checks passed"
+checks_done

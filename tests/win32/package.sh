@@ -13,17 +13,7 @@ build=$4
 windres=$5
 objdump=$6
 
-failures=0
-fail() {
-    echo "FAIL: $*"
-    failures=$((failures + 1))
-}
-ok() {
-    echo "ok: $*"
-}
-contains() {
-    if grep -qF -- "$2" <<<"$1"; then ok "$3"; else fail "$3: no \"$2\""; fi
-}
+source "$(dirname "$0")/../checks.sh"
 
 resources=$("$windres" -i "$program" -O rc) || fail "windres could not read $program"
 contains "$resources" "FILEVERSION 1, 0, 0, 2" "the file version"
@@ -141,5 +131,4 @@ touched=$(find "$data_home/applications" "$data_home/desktop-directories" "$data
 [ -z "$touched" ] && ok "no folder of the tester's home changed, not even for a moment" ||
     fail "changed in the tester's home: $(tr '\n' ' ' <<<"$touched")"
 
-[ "$failures" -eq 0 ] || { echo "$failures checks failed"; exit 1; }
-echo "all checks passed"
+checks_done
