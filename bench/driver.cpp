@@ -229,34 +229,13 @@ const char *verdict(bool met) {
 
 Options parse(int argc, char *argv[]) {
     Options options;
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        auto value = [&]() -> std::string {
-            if (i + 1 >= argc)
-                fail(arg + " needs a value");
-            return argv[++i];
-        };
-        if (arg == "--game")
-            options.game = value();
-        else if (arg == "--baseline")
-            options.baseline = value();
-        else if (arg == "--probe")
-            options.probe = value();
-        else if (arg == "--ticks")
-            options.ticks = value();
-        else if (arg == "--rounds")
-            options.rounds = std::max(1, std::stoi(value()));
-        else if (arg == "--races")
-            options.races = std::max(1, std::stoi(value()));
-        else if (arg == "--idle-seconds")
-            options.idleSeconds = std::max(1, std::stoi(value()));
-        else if (arg == "--xserver-pid")
-            options.xserver = std::stoi(value());
-        else if (arg == "--no-callgrind")
-            options.callgrind = false;
-        else
-            fail("unknown argument " + arg);
-    }
+    parseArguments(argc, argv,
+                   {text("--game", options.game), text("--baseline", options.baseline),
+                    text("--probe", options.probe), text("--ticks", options.ticks),
+                    number("--rounds", options.rounds, 1), number("--races", options.races, 1),
+                    number("--idle-seconds", options.idleSeconds, 1),
+                    number("--xserver-pid", options.xserver, -1),
+                    flag("--no-callgrind", options.callgrind, false)});
     if (options.game.empty() || options.baseline.empty() || options.probe.empty() ||
         options.ticks.empty())
         fail("--game, --baseline, --probe and --ticks are required");

@@ -177,6 +177,37 @@ void run(const std::vector<std::string> &argv) {
     child.wait();
 }
 
+Option text(std::string name, std::string &into) {
+    return {std::move(name), [&into](const std::string &value) { into = value; }, false};
+}
+
+Option number(std::string name, int &into, int least) {
+    return {std::move(name),
+            [&into, least](const std::string &value) { into = std::max(least, std::stoi(value)); },
+            false};
+}
+
+Option flag(std::string name, bool &into, bool value) {
+    return {std::move(name), [&into, value](const std::string &) { into = value; }, true};
+}
+
+void parseArguments(int argc, char *argv[], const std::vector<Option> &options) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        const auto option = std::find_if(options.begin(), options.end(),
+                                         [&](const Option &o) { return o.name == arg; });
+        if (option == options.end())
+            fail("unknown argument " + arg);
+        if (option->flag) {
+            option->take({});
+            continue;
+        }
+        if (i + 1 >= argc)
+            fail(arg + " needs a value");
+        option->take(argv[++i]);
+    }
+}
+
 std::vector<std::string> words(const std::string &line) {
     std::istringstream in(line);
     std::vector<std::string> result;

@@ -4,6 +4,7 @@
 // bench's drivers.
 
 #include <chrono>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -51,6 +52,19 @@ struct SpawnOptions {
 Child spawn(const std::vector<std::string> &argv, const SpawnOptions &options = SpawnOptions());
 // Runs a helper to its end, ignoring what it prints.
 void run(const std::vector<std::string> &argv);
+
+// A command-line option: its name and what to do with its value, or a flag without one.
+struct Option {
+    std::string name;
+    std::function<void(const std::string &)> take;
+    bool flag;
+};
+Option text(std::string name, std::string &into);
+// A number, raised to the least it may be.
+Option number(std::string name, int &into, int least);
+Option flag(std::string name, bool &into, bool value);
+// Hands each argument to its option; an unknown one, or one without its value, fails.
+void parseArguments(int argc, char *argv[], const std::vector<Option> &options);
 
 std::vector<std::string> words(const std::string &line);
 double median(std::vector<double> values);

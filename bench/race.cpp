@@ -743,40 +743,24 @@ private:
 
 Options parse(int argc, char *argv[]) {
     Options options;
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        auto value = [&]() -> std::string {
-            if (i + 1 >= argc)
-                fail(arg + " needs a value");
-            return argv[++i];
-        };
-        if (arg == "--game")
-            options.game = value();
-        else if (arg == "--floor")
-            options.floor = value();
-        else if (arg == "--probe")
-            options.probe = fs::absolute(value());
-        else if (arg == "--wine-run")
-            options.wineRun = fs::absolute(value());
-        else if (arg == "--prefix")
-            options.prefix = value();
-        else if (arg == "--wineserver")
-            options.wineserver = value();
-        else if (arg == "--rounds")
-            options.rounds = std::max(1, std::stoi(value()));
-        else if (arg == "--trace-rounds")
-            options.traceRounds = std::max(0, std::stoi(value()));
-        else if (arg == "--xserver-pid")
-            options.xserver = std::stoi(value());
-        else
-            fail("unknown argument " + arg);
-    }
+    parseArguments(argc, argv,
+                   {text("--game", options.game), text("--floor", options.floor),
+                    text("--probe", options.probe), text("--wine-run", options.wineRun),
+                    text("--prefix", options.prefix), text("--wineserver", options.wineserver),
+                    number("--rounds", options.rounds, 1),
+                    number("--trace-rounds", options.traceRounds, 0),
+                    number("--xserver-pid", options.xserver, -1)});
     if (options.game.empty() || options.floor.empty())
         fail("--game and --floor are required");
     if (options.wine() == options.prefix.empty())
         fail("--wine-run and --prefix go together");
     if (!options.wine() && options.probe.empty())
         fail("the Qt programs need --probe");
+    // Paths that hold in whatever directory a child runs.
+    if (!options.probe.empty())
+        options.probe = fs::absolute(options.probe);
+    if (options.wine())
+        options.wineRun = fs::absolute(options.wineRun);
     return options;
 }
 

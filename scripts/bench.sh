@@ -40,8 +40,7 @@ while [ $# -gt 0 ]; do
     esac
 done
 
-scripts/deps.sh
-scripts/bench_deps.sh
+scripts/deps.sh --bench
 
 # The build a player runs.
 cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF

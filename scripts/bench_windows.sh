@@ -116,7 +116,7 @@ if [ "${1:-}" = "--on-desktop" ]; then
 fi
 
 scripts/deps.sh --tests
-scripts/bench_deps.sh
+scripts/deps.sh --bench
 
 # The build of scripts/test_windows.sh if there is one.
 if [ ! -f build-windows/CMakeCache.txt ]; then
