@@ -95,6 +95,8 @@ void Child::wait() {
 }
 
 void Child::stop() {
+    if (pid <= 0)
+        return;
     closeEnds(*this);
     ::kill(pid, SIGTERM);
     const long long deadline = monotonicNs() + 5'000'000'000LL;

@@ -30,8 +30,14 @@ struct Child {
     void send(const std::string &command);
     // A figure from a program that did not end well is no figure.
     void wait();
-    // Ends a program the measuring is done with, whatever it is doing.
+    // Ends a program the measuring is done with, whatever it is doing; once is enough.
     void stop();
+};
+
+// Stops a child when the scope ends, also when a step fails.
+struct StopAtExit {
+    Child &child;
+    ~StopAtExit() { child.stop(); }
 };
 
 // What the measured programs print on stderr, kept out of the tables; shown if a step fails.

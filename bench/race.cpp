@@ -309,9 +309,14 @@ public:
             m_prefix = fs::weakly_canonical(fs::absolute(options.prefix));
     }
 
+    // The prefix's server goes however the bench ends; a failure to end it has nowhere to go.
     ~Bench() {
-        if (m_options.wine())
+        if (!m_options.wine())
+            return;
+        try {
             endServer();
+        } catch (const std::exception &) {
+        }
     }
 
     void run() {
@@ -427,6 +432,7 @@ private:
             }
         }
         auto [child, main] = start(command(game), SpawnOptions(env, tracing != nullptr));
+        const StopAtExit stopping{child};
         const Point origin{main.x, main.y + main.height - clientHeight};
         const Point gate{origin.x + gatePoint.x, origin.y + gatePoint.y};
         if (waitForPixel(
@@ -603,12 +609,14 @@ private:
         Tracing tracing{freeDisplay(), base + "_x.log", base + "_server.log"};
         Child xtrace = spawn({"xtrace", "-n", "-k", "-d", m_display, "-D", tracing.xDisplay,
                               "--monotonic-timestamps", "-o", tracing.xLog});
+        const StopAtExit stoppingXtrace{xtrace};
         const std::string socket = "/tmp/.X11-unix/X" + tracing.xDisplay.substr(1);
         for (int i = 0; i < 100 && !fs::exists(socket); ++i)
             std::this_thread::sleep_for(100ms);
         if (!fs::exists(socket))
             fail("xtrace did not offer " + tracing.xDisplay);
-        std::optional<Child> server, keeper;
+        Child server, keeper;
+        const StopAtExit stoppingServer{server}, stoppingKeeper{keeper};
         if (m_options.wine()) {
             endServer();
             server = spawn({m_options.wineserver, "-f", "-d1", "-p"},
@@ -624,12 +632,10 @@ private:
                 (game ? m_tracedGame : m_tracedFloor).push_back(race(game, &tracing));
             }
         }
-        if (keeper)
-            keeper->stop();
-        if (server) {
+        keeper.stop();
+        if (m_options.wine())
             endServer();
-            server->stop();
-        }
+        server.stop();
         xtrace.stop();
         fs::remove(tracing.xLog);
         fs::remove(tracing.serverLog);
