@@ -1,6 +1,6 @@
 #!/bin/sh
 # Installs the Debian packages a build needs, skipping those already there.
-# Usage: scripts/deps.sh [--tests]
+# Usage: scripts/deps.sh [--tests | --bench]
 set -eu
 
 packages="cmake g++ make pkgconf qt6-base-dev libxcb1-dev fonts-ipafont-gothic"
@@ -11,6 +11,11 @@ if [ "${1:-}" = "--tests" ]; then
     # desktop with a window manager to play the program on.
     packages="$packages g++-mingw-w64-x86-64-posix wine64 nsis openbox wmctrl imagemagick"
     packages="$packages x11-utils bc"
+fi
+# What scripts/bench.sh and scripts/bench_windows.sh measure with: clicks, GNU time for the peak
+# RSS, instruction counts, and xtrace for the X requests.
+if [ "${1:-}" = "--bench" ]; then
+    packages="$packages xvfb xdotool time valgrind xtrace"
 fi
 
 missing=""
