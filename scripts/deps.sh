@@ -12,8 +12,9 @@ build_packages=(cmake g++ make pkgconf qt6-base-dev libxcb1-dev fonts-ipafont-go
 test_packages=(xvfb xauth binutils-mingw-w64-x86-64 desktop-file-utils appstream dpkg-dev file
     xdotool valgrind doctest-dev dbus-daemon at-spi2-core python3-pyatspi
     g++-mingw-w64-x86-64-posix wine64 nsis openbox wmctrl imagemagick x11-utils bc)
-# The measurements (--bench, scripts/bench.sh).
-bench_packages=(xvfb xdotool time valgrind)
+# The measurements (--bench, scripts/bench.sh and scripts/bench_windows.sh): clicks, GNU time
+# for the peak RSS, instruction counts, and xtrace for the X requests.
+bench_packages=(xvfb xdotool time valgrind xtrace)
 # The README's picture (--screenshot, scripts/screenshot.sh): the game on a desktop of its own.
 screenshot_packages=(xvfb xauth xdotool openbox x11-utils imagemagick)
 
