@@ -1,6 +1,6 @@
 #!/bin/bash
 # Runs a command on an X server of its own: Xvfb picks the first free display number and
-# reports it, so parallel runs never collide.
+# reports it, so parallel runs never collide. POTETOKO_SCREEN sets its size, 1024x768 unless set.
 # Usage: tests/xvfb_run.sh command [arguments...]
 set -euo pipefail
 
@@ -16,7 +16,7 @@ stop() {
 trap stop EXIT
 
 mkfifo "$scratch/display"
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$scratch/display" 2>"$scratch/log" &
+Xvfb -displayfd 3 -screen 0 "${POTETOKO_SCREEN:-1024x768}x24" -nolisten tcp 3>"$scratch/display" 2>"$scratch/log" &
 xvfb=$!
 if ! read -r -t 20 display <"$scratch/display"; then
     echo "Xvfb did not report a display:" >&2

@@ -6,87 +6,8 @@
 #   close: the main window closed by its close box mid-race while the version dialog is open.
 set -uo pipefail
 
-wine_run=$1
-prefix=$2
-program=$3
-probe=$4
 scenario=${5:-play}
-
-title="ぽてとこ"
-about_title="ぽてとこのﾊﾞｰｼﾞｮﾝ情報"
-shot=$(mktemp --suffix=.png)
-game=""
-failures=0
-
-finish() {
-    if [ -n "$game" ] && kill -0 "$game" 2>/dev/null; then
-        kill "$game" 2>/dev/null
-        wait "$game" 2>/dev/null
-    fi
-    rm -f "$shot"
-}
-trap finish EXIT
-
-fail() {
-    echo "FAIL: $*"
-    exit 1
-}
-check() {
-    if [ "$1" = "$2" ]; then
-        echo "ok: $3 is $1"
-    else
-        echo "FAIL: $3 is $1, expected $2"
-        failures=$((failures + 1))
-    fi
-}
-now() {
-    date +%s.%N
-}
-since() {
-    echo "$(now) - $1" | bc | xargs printf '%.1f'
-}
-
-# Visible windows of that exact title, oldest first.
-windows_named() {
-    xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | sort -n
-}
-# A window of that title other than the main one, within the time limit in seconds.
-wait_for_window() {
-    local name=$1 limit=$2 start
-    start=$(now)
-    while [ "$(echo "$(now) - $start < $limit" | bc)" = 1 ]; do
-        for window in $(windows_named "$name"); do
-            if [ "$window" != "${main:-}" ]; then
-                echo "$window"
-                return 0
-            fi
-        done
-        kill -0 "$game" 2>/dev/null || return 1
-        sleep 0.05
-    done
-    return 1
-}
-# Gone from the screen, and a moment more for Wine to hand the activation on: a click in
-# between may land while no window is active and be lost.
-wait_until_gone() {
-    for _ in $(seq 1 200); do
-        if ! windows_named ".*" | grep -qx "$1"; then
-            sleep 0.3
-            return 0
-        fi
-        sleep 0.05
-    done
-    return 1
-}
-# A key typed into the window: focus first, then the key without --window, which would leave it
-# held down if the window closes on it.
-press() {
-    # Mapped is not yet active: Wine may still be activating it, and a key that closes it then
-    # leaves the next click on the main window to activate it.
-    sleep 0.3
-    xdotool windowfocus --sync "$1"
-    xdotool key "$2"
-}
+source "$(dirname "$0")/lib.sh" "$@"
 
 # Client coordinates at 96 dpi: the design's twips over 15.
 click_twips() {
@@ -96,28 +17,11 @@ click_twips() {
 click_box() {
     click_twips $(($1 + $3 / 2)) $(($2 + $4 / 2))
 }
-# Once a box or dialog has gone, the window manager hands the focus back to the main window;
-# a click before that may only activate it.
-wait_for_main_active() {
-    for _ in $(seq 1 40); do
-        [ "$(xdotool getactivewindow 2>/dev/null)" = "$main" ] && return 0
-        sleep 0.05
-    done
-    echo "note: the main window was not active after 2 s"
-}
 click_menu() {
     local x y
     read -r x y <<<"$1"
     wait_for_main_active
     xdotool mousemove "$x" "$y" click 1
-}
-screenshot() {
-    import -window root "$shot"
-}
-# The colour at a client point of the last screenshot, as #RRGGBB.
-pixel() {
-    convert "$shot" -crop "1x1+$((origin_x + $1))+$((origin_y + $2))" +repage -depth 8 txt:- |
-        tail -n 1 | grep -o '#[0-9A-Fa-f]\{6\}' | tr 'a-f' 'A-F'
 }
 
 brackets=("#FFFFFF" "#000000" "#FF0000" "#0000FF" "#FFFF00" "#00FF00")
@@ -144,36 +48,16 @@ board_order() {
     echo "$order"
 }
 
-# The first Wine run of a build makes the prefix, which other tests may be waiting for too: let
-# that not count against the program's start.
-"$wine_run" "$prefix" "$probe" >/dev/null 2>&1
-"$wine_run" "$prefix" "$program" &
-game=$!
-started=$(now)
-
-main=""
-main=$(wait_for_window "$title" 60) || fail "no main window came"
+start_game
 echo "main window $main after $(since "$started") s: \"$(xdotool getwindowname "$main")\""
-# The window manager may still be placing it.
-sleep 1
-layout=$("$wine_run" "$prefix" "$probe" | tr -d '\r')
 echo "$layout"
-read -r _ origin_x origin_y width height <<<"$(grep '^client ' <<<"$layout")"
 check "${width}x$height" "541x564" "the client area"
-read -r _ bar_height <<<"$(grep '^menubar ' <<<"$layout")"
 screenshot
-# The menu bar's entries as the runs of text along it, split where ten columns are blank.
-entries=$(convert "$shot" -crop "${width}x$((bar_height - 4))+$origin_x+$((origin_y - bar_height + 2))" \
-    +repage -colorspace gray -threshold 50% -negate -scale "${width}x1!" -depth 8 txt:- |
-    awk -F, 'NR > 1 && $0 !~ /#000000/ { x = $1 + 0
-        if (start == "" || x - last > 10) { if (start != "") print start, last; start = x }
-        last = x }
-        END { if (start != "") print start, last }')
+read_menu_entries
 echo "menu entries at client x: $(tr '\n' ' ' <<<"$entries")"
 [ "$(wc -l <<<"$entries")" = 2 ] || fail "the menu bar does not show two entries"
-menu_y=$((origin_y - bar_height / 2))
-menu_version="$((origin_x + $(sed -n 1p <<<"$entries" | awk '{ print int(($1 + $2) / 2) }'))) $menu_y"
-menu_quit="$((origin_x + $(sed -n 2p <<<"$entries" | awk '{ print int(($1 + $2) / 2) }'))) $menu_y"
+menu_version=$(menu_entry 1)
+menu_quit=$(menu_entry 2)
 
 screenshot
 check "$(pixel 100 160)" "#FFFFFF" "the background between the forecast and the track"
@@ -190,18 +74,9 @@ check "$(slot_colours)" " $grey $grey $grey $grey $grey $grey" "the finishing bo
 expect_exit() {
     local since_at
     since_at=$(now)
-    for _ in $(seq 1 200); do
-        kill -0 "$game" 2>/dev/null || break
-        sleep 0.05
-    done
-    kill -0 "$game" 2>/dev/null && fail "the program did not end on $1"
-    wait "$game"
-    local code=$?
-    game=""
+    wait_for_end "$1"
     echo "the program ended $(since "$since_at") s after $1"
-    check "$code" 0 "the exit code"
-    [ "$failures" -eq 0 ] || fail "$failures checks failed"
-    echo "all checks passed"
+    all_passed
     exit 0
 }
 
@@ -230,7 +105,7 @@ fi
 # The window texts of the visible labels, topmost first, as a screen reader reads them through
 # the Windows API.
 labels() {
-    "$wine_run" "$prefix" "$probe" labels | tr -d '\r'
+    probe labels
 }
 show_labels() {
     echo "labels $1: $(paste -sd'|' <<<"$2" | sed 's/|/ | /g')"
@@ -242,7 +117,7 @@ count_labels() {
 # Message boxes as the Windows API sees them: size, title, text, client width and the button's
 # edges.
 show_boxes() {
-    "$wine_run" "$prefix" "$probe" boxes | tr -d '\r'
+    probe boxes
 }
 # A box widened for its title keeps its button in the middle, give or take a pixel.
 check_box_button() {
@@ -252,10 +127,6 @@ check_box_button() {
     check "$((off >= -2 && off <= 2))" 1 "the button of the box \"$(cut -d'"' -f4 <<<"$1")\" being in its middle ($left to $right of $client)"
 }
 
-# What a screen reader reads of the label whose box is given in twips, through the Windows API.
-caption_of() {
-    "$wine_run" "$prefix" "$probe" text $((($1 + $3 / 2) / 15)) $((($2 + $4 / 2) / 15)) | tr -d '\r'
-}
 stake_and_balance() {
     echo "$(caption_of 3120 600 615 375) $(caption_of 3840 1080 1095 375)"
 }
@@ -294,6 +165,16 @@ for p in 1 2 3 4 5 6; do
     check "$(count_labels "$start_labels" "^${p}着\$")" 1 "the labels reading the empty slot ${p}着"
     check "$(count_labels "$start_labels" "^$place\$")" 1 "the labels reading the place caption $place"
 done
+
+# The runners are drawn by the main window, and its accessible object names them and says
+# which has the focus: a screen reader's view of them.
+accessible() {
+    probe "$1"
+}
+runners=$(accessible children | grep '^drawn ' | sed -E 's/^drawn ([0-9]) "([^"]*)" graphic .* focusable$/\1\2/' | tr -d '\n')
+check "$runners" "11番の馬22番の馬33番の馬44番の馬55番の馬66番の馬" "the runners read from the window"
+xdotool windowfocus --sync "$main"
+check "$(accessible focus)" 'focus "1番の馬" graphic focused' "the focus a screen reader reads at start"
 
 # The focus starts on Picture13, which takes no key; six tabs later it is on Command1, which
 # Space and Enter press.

@@ -1,13 +1,22 @@
 // Prints where potetoko.exe's windows stand, in screen pixels, for the end-to-end test: the
 // main window's client area, its menu bar entries, and the version dialog's client area. With
 // "labels", the window text of every visible static child, as a screen reader reads it, one a
-// line; with "boxes", each message box's size, title, text and button.
+// line; with "boxes", each message box's size, title, text and button; with "resources", the
+// GDI and USER objects the program's process holds; with "focus" and "children", what the main
+// window's accessible object says has the focus and what its children are, as a screen reader
+// asks it; with "statics main" or "statics dialog", where each label's window stands; with
+// "scheme", potetoko_seeded.exe takes the colour scheme written in the registry.
 #include <windows.h>
 
+#include <oleacc.h>
+#include <winternl.h>
+
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace {
 
@@ -42,6 +51,18 @@ BOOL CALLBACK printLabel(HWND child, LPARAM) {
     const std::wstring text = windowText(child);
     if (isStatic(child) && IsWindowVisible(child))
         std::printf("%s\n", utf8(text.c_str()).c_str());
+    return TRUE;
+}
+
+// A visible static child's place in its window's client area, and its text.
+BOOL CALLBACK printStatic(HWND child, LPARAM parent) {
+    if (!isStatic(child) || !IsWindowVisible(child))
+        return TRUE;
+    RECT place{};
+    GetWindowRect(child, &place);
+    MapWindowPoints(nullptr, reinterpret_cast<HWND>(parent), reinterpret_cast<POINT *>(&place), 2);
+    std::printf("%ld %ld %ld %ld %s\n", place.left, place.top, place.right - place.left,
+                place.bottom - place.top, utf8(windowText(child).c_str()).c_str());
     return TRUE;
 }
 
@@ -82,18 +103,283 @@ BOOL CALLBACK printBox(HWND window, LPARAM) {
     return TRUE;
 }
 
+// One entry of a process's GDI handle table, which its PEB points to: the same layout on Windows
+// and in Wine.
+struct GdiHandleEntry {
+    std::uint64_t object;
+    std::uint16_t processId;
+    std::uint16_t count;
+    std::uint8_t extType;
+    std::uint8_t generation;
+    std::uint8_t type;
+    std::uint8_t flags;
+    std::uint64_t user;
+};
+static_assert(sizeof(GdiHandleEntry) == 24);
+constexpr std::size_t gdiHandleCount = 0x10000;
+// Where PEB.GdiSharedHandleTable lies in a 64-bit process.
+constexpr std::size_t pebGdiTable = 0xF8;
+
+bool readGdiTable(HANDLE process, std::vector<GdiHandleEntry> &entries) {
+    using Query = NTSTATUS(NTAPI *)(HANDLE, PROCESSINFOCLASS, PVOID, ULONG, PULONG);
+    const auto query = reinterpret_cast<Query>(reinterpret_cast<void (*)()>(
+        GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "NtQueryInformationProcess")));
+    PROCESS_BASIC_INFORMATION basic{};
+    ULONG length = 0;
+    if (!query || query(process, ProcessBasicInformation, &basic, sizeof basic, &length) != 0)
+        return false;
+    std::uint64_t table = 0;
+    SIZE_T read = 0;
+    if (!ReadProcessMemory(process,
+                           reinterpret_cast<const char *>(basic.PebBaseAddress) + pebGdiTable,
+                           &table, sizeof table, &read) ||
+        !table)
+        return false;
+    entries.resize(gdiHandleCount);
+    return ReadProcessMemory(process, reinterpret_cast<const void *>(table), entries.data(),
+                             entries.size() * sizeof(GdiHandleEntry), &read) != FALSE;
+}
+
+unsigned liveObjects(const std::vector<GdiHandleEntry> &entries) {
+    unsigned live = 0;
+    for (const GdiHandleEntry &entry : entries)
+        live += entry.type != 0;
+    return live;
+}
+
+// The live entries by type, "type:count" in hexadecimal types, to tell what a leak is made of.
+std::string liveByType(const std::vector<GdiHandleEntry> &entries) {
+    unsigned counts[256] = {};
+    for (const GdiHandleEntry &entry : entries)
+        ++counts[entry.type];
+    std::string out;
+    char item[32];
+    for (int type = 1; type < 256; ++type) {
+        if (counts[type]) {
+            std::snprintf(item, sizeof item, " %x:%u", type, counts[type]);
+            out += item;
+        }
+    }
+    return out;
+}
+
+// How many objects were made between two readings: each new object in an entry moves that
+// entry's generation on by one, wrapping after 255, so the readings must lie close enough
+// together for no entry to be reused 255 times in between.
+unsigned long madeBetween(const std::vector<GdiHandleEntry> &before,
+                          const std::vector<GdiHandleEntry> &after) {
+    unsigned long made = 0;
+    for (std::size_t i = 0; i < before.size() && i < after.size(); ++i)
+        made += static_cast<std::uint8_t>(after[i].generation - before[i].generation);
+    return made;
+}
+
+struct WindowCount {
+    DWORD process;
+    unsigned count;
+};
+
+BOOL CALLBACK countChild(HWND, LPARAM out) {
+    ++reinterpret_cast<WindowCount *>(out)->count;
+    return TRUE;
+}
+
+// Every window of the process, shown or not, with its children.
+BOOL CALLBACK countWindow(HWND window, LPARAM out) {
+    auto *windows = reinterpret_cast<WindowCount *>(out);
+    DWORD process = 0;
+    GetWindowThreadProcessId(window, &process);
+    if (process == windows->process) {
+        ++windows->count;
+        EnumChildWindows(window, countChild, out);
+    }
+    return TRUE;
+}
+
+// What GetGuiResources says of the process, and, as Wine's answers 0 to both, the objects its
+// GDI handle table holds and the windows it has; over a span of milliseconds, also how many GDI
+// objects it made, in readings a tenth of a second apart.
+int printResources(HWND window, int span) {
+    DWORD process = 0;
+    GetWindowThreadProcessId(window, &process);
+    const HANDLE handle = OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, process);
+    if (!handle) {
+        std::printf("cannot open the process\n");
+        return 1;
+    }
+    std::vector<GdiHandleEntry> entries;
+    bool table = readGdiTable(handle, entries);
+    unsigned long made = 0;
+    for (int waited = 0; table && waited < span; waited += 100) {
+        Sleep(100);
+        std::vector<GdiHandleEntry> later;
+        table = readGdiTable(handle, later);
+        made += madeBetween(entries, later);
+        entries = std::move(later);
+    }
+    WindowCount windows{process, 0};
+    EnumWindows(countWindow, reinterpret_cast<LPARAM>(&windows));
+    std::printf("resources gdi %lu user %lu table %u windows %u made %lu types%s\n",
+                GetGuiResources(handle, GR_GDIOBJECTS), GetGuiResources(handle, GR_USEROBJECTS),
+                table ? liveObjects(entries) : 0, windows.count, made,
+                table ? liveByType(entries).c_str() : "");
+    CloseHandle(handle);
+    return table ? 0 : 1;
+}
+
+std::string utf8(BSTR text) {
+    return text ? utf8(static_cast<const wchar_t *>(text)) : std::string();
+}
+
+std::string nameOf(IAccessible *object, VARIANT child) {
+    BSTR name = nullptr;
+    object->get_accName(child, &name);
+    const std::string out = utf8(name);
+    SysFreeString(name);
+    return out;
+}
+
+std::string roleOf(IAccessible *object, VARIANT child) {
+    VARIANT role{};
+    if (FAILED(object->get_accRole(child, &role)) || role.vt != VT_I4)
+        return "?";
+    wchar_t text[128] = {};
+    GetRoleTextW(static_cast<DWORD>(role.lVal), text, 128);
+    return utf8(text);
+}
+
+LONG stateOf(IAccessible *object, VARIANT child) {
+    VARIANT state{};
+    if (FAILED(object->get_accState(child, &state)) || state.vt != VT_I4)
+        return 0;
+    return state.lVal;
+}
+
+VARIANT self() {
+    VARIANT id{};
+    id.vt = VT_I4;
+    id.lVal = CHILDID_SELF;
+    return id;
+}
+
+// One line for an accessible element: its name, its role, and whether it is focused or unavailable.
+void printElement(const char *what, IAccessible *object, VARIANT child) {
+    const LONG state = stateOf(object, child);
+    std::printf("%s \"%s\" %s%s%s\n", what, nameOf(object, child).c_str(),
+                roleOf(object, child).c_str(), state & STATE_SYSTEM_FOCUSED ? " focused" : "",
+                state & STATE_SYSTEM_UNAVAILABLE ? " unavailable" : "");
+}
+
+int printAccessible(HWND window, bool children) {
+    IAccessible *client = nullptr;
+    if (FAILED(AccessibleObjectFromWindow(window, static_cast<DWORD>(OBJID_CLIENT),
+                                          __uuidof(IAccessible),
+                                          reinterpret_cast<void **>(&client)))) {
+        std::printf("no accessible object\n");
+        return 1;
+    }
+    if (!children) {
+        VARIANT focus{};
+        client->get_accFocus(&focus);
+        if (focus.vt == VT_I4) {
+            printElement("focus", client, focus);
+        } else if (focus.vt == VT_DISPATCH && focus.pdispVal) {
+            // A child window: what its client area says, as for the window itself.
+            IAccessible *child = nullptr;
+            HWND focused = nullptr;
+            if (SUCCEEDED(focus.pdispVal->QueryInterface(__uuidof(IAccessible),
+                                                         reinterpret_cast<void **>(&child)))) {
+                WindowFromAccessibleObject(child, &focused);
+                child->Release();
+            }
+            focus.pdispVal->Release();
+            IAccessible *area = nullptr;
+            if (focused && SUCCEEDED(AccessibleObjectFromWindow(
+                               focused, static_cast<DWORD>(OBJID_CLIENT), __uuidof(IAccessible),
+                               reinterpret_cast<void **>(&area)))) {
+                printElement(IsWindowEnabled(focused) ? "focus" : "focus disabled", area, self());
+                area->Release();
+            } else {
+                std::printf("focus unknown\n");
+            }
+        } else {
+            std::printf("focus none\n");
+        }
+    } else {
+        long count = 0;
+        client->get_accChildCount(&count);
+        std::vector<VARIANT> found(static_cast<std::size_t>(count));
+        long got = 0;
+        AccessibleChildren(client, 0, count, found.data(), &got);
+        for (long i = 0; i < got; ++i) {
+            VARIANT &child = found[static_cast<std::size_t>(i)];
+            if (child.vt == VT_I4) {
+                long x = 0, y = 0, w = 0, h = 0;
+                client->accLocation(&x, &y, &w, &h, child);
+                const LONG state = stateOf(client, child);
+                std::printf("drawn %ld \"%s\" %s at %ld %ld %ld %ld%s\n", child.lVal,
+                            nameOf(client, child).c_str(), roleOf(client, child).c_str(), x, y, w,
+                            h, state & STATE_SYSTEM_FOCUSABLE ? " focusable" : "");
+            }
+            VariantClear(&child);
+        }
+        std::printf("children %ld\n", got);
+    }
+    client->Release();
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
+    if (argc == 2 && std::string_view(argv[1]) == "version") {
+        // As the kernel reports it, whatever the probe's own manifest asks for.
+        using GetVersion = LONG(WINAPI *)(OSVERSIONINFOW *);
+        const auto get = reinterpret_cast<GetVersion>(reinterpret_cast<void (*)()>(
+            GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "RtlGetVersion")));
+        OSVERSIONINFOW version{};
+        version.dwOSVersionInfoSize = sizeof version;
+        if (!get || get(&version) != 0)
+            return 1;
+        std::printf("windows %lu.%lu build %lu\n", version.dwMajorVersion, version.dwMinorVersion,
+                    version.dwBuildNumber);
+        return 0;
+    }
     const HWND window = FindWindowW(L"PotetokoMain", nullptr);
     if (!window) {
         std::printf("no main window\n");
         return 1;
     }
+    if (argc == 2 && std::string_view(argv[1]) == "scheme") {
+        const HWND hook = FindWindowExW(HWND_MESSAGE, nullptr, L"PotetokoTestHook", nullptr);
+        DWORD_PTR taken = 0;
+        if (!hook || !SendMessageTimeoutW(hook, WM_APP + 1, 0, 0, SMTO_ABORTIFHUNG, 10000, &taken))
+            return 1;
+        std::printf("scheme taken\n");
+        return 0;
+    }
+    if (argc == 3 && std::string_view(argv[1]) == "statics") {
+        const HWND of = std::string_view(argv[2]) == "dialog"
+                            ? FindWindowW(L"PotetokoDialog", nullptr)
+                            : window;
+        if (!of)
+            return 1;
+        EnumChildWindows(of, printStatic, reinterpret_cast<LPARAM>(of));
+        return 0;
+    }
     if (argc == 2 && std::string_view(argv[1]) == "labels") {
         EnumChildWindows(window, printLabel, 0);
         return 0;
     }
+    if (argc == 2 &&
+        (std::string_view(argv[1]) == "focus" || std::string_view(argv[1]) == "children")) {
+        CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+        const int result = printAccessible(window, std::string_view(argv[1]) == "children");
+        CoUninitialize();
+        return result;
+    }
+    if (argc >= 2 && std::string_view(argv[1]) == "resources")
+        return printResources(window, argc == 3 ? std::atoi(argv[2]) : 0);
     if (argc == 2 && std::string_view(argv[1]) == "boxes") {
         EnumWindows(printBox, 0);
         return 0;
@@ -106,6 +392,15 @@ int main(int argc, char **argv) {
         return 0;
     }
     printClient("client", window);
+    // The whole window and the monitor's work area, in screen pixels: left, top, right, bottom.
+    RECT frame{};
+    GetWindowRect(window, &frame);
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    GetMonitorInfoW(MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST), &monitor);
+    std::printf("window %ld %ld %ld %ld\n", frame.left, frame.top, frame.right, frame.bottom);
+    std::printf("work %ld %ld %ld %ld\n", monitor.rcWork.left, monitor.rcWork.top,
+                monitor.rcWork.right, monitor.rcWork.bottom);
     // Menus belong to their process, so the entries' places are read off the screen; this is
     // the height of the bar above the client area.
     std::printf("menubar %d\n", GetSystemMetrics(SM_CYMENU));

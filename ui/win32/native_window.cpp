@@ -1,6 +1,6 @@
 #include "native_window.h"
 
-#include "fonts.h"
+#include "display.h"
 #include "system_desktop.h"
 #include "text_layout.h"
 
@@ -32,18 +32,8 @@ std::wstring withoutAccessKeys(const Text &text) {
     return out;
 }
 
-// The turf and the lines are drawn on the window itself rather than as child windows, so
-// screen readers, which list child windows, never come upon them.
-bool drawnOnWindow(const Control &control) {
-    return control.kind() == Control::Kind::Line || control.isDecoration();
-}
-
 COLORREF colorRef(Rgb color) {
     return RGB(color.r, color.g, color.b);
-}
-
-int fontIndex(FontSize size) {
-    return static_cast<int>(size);
 }
 
 DWORD windowStyle(Window::Style style) {
@@ -62,15 +52,64 @@ POINT designPosition(Window::Style style) {
     return style == Window::Style::Main ? POINT{105, 615} : POINT{2910, 3150};
 }
 
+// Labels other than the turf have a window for screen readers to read; the buttons are the
+// system's own. Everything else is only drawn.
+bool hasWindow(const Control &control) {
+    return control.kind() == Control::Kind::CommandButton ||
+           (control.kind() == Control::Kind::Label && !control.isDecoration());
+}
+
+bool isDrawn(const Control &control) {
+    switch (control.kind()) {
+    case Control::Kind::Label:
+    case Control::Kind::Line:
+        return true;
+    case Control::Kind::PictureBox:
+        return static_cast<const PictureBox &>(control).isVisible();
+    case Control::Kind::CommandButton:
+        break;
+    }
+    return false;
+}
+
+bool meets(const RECT &a, const RECT &b) {
+    RECT both{};
+    return IntersectRect(&both, &a, &b) != FALSE;
+}
+
 } // namespace
 
-class NativeWindow::ChildPeer final : public Peer {
+// The caption laid out for its box: where each line stands, in the design font or, for a word
+// wider than the box, a condensed one. Remade when the caption or the scale changes.
+struct LabelLayout {
+    struct Line {
+        std::size_t start;
+        std::size_t length;
+        int x;
+        int y;
+    };
+    bool valid = false;
+    std::wstring caption;
+    HFONT condensed = nullptr;
+    std::vector<Line> lines;
+
+    ~LabelLayout() { DeleteObject(condensed); }
+    void forget() {
+        valid = false;
+        DeleteObject(condensed);
+        condensed = nullptr;
+    }
+};
+
+class NativeWindow::ControlPeer final : public Peer {
 public:
-    ChildPeer(NativeWindow &owner, Control &control, int id)
+    ControlPeer(NativeWindow &owner, Control &control, int id)
         : m_owner(owner)
         , m_control(control)
-        , m_id(id) {}
-    ~ChildPeer() override { m_control.setPeer(nullptr); }
+        , m_id(id) {
+        m_control.setPeer(this);
+    }
+    ~ControlPeer() override { m_control.setPeer(nullptr); }
 
     Control &control() const { return m_control; }
     int id() const { return m_id; }
@@ -79,37 +118,19 @@ public:
         m_hwnd = hwnd;
         m_text = std::move(text);
     }
-
-    void changed() override {
-        if (!m_hwnd) {
-            m_owner.invalidate(m_control);
+    // A screen reader reads the window text, so it follows what the label says.
+    void setText(std::wstring text) {
+        if (text == m_text)
             return;
-        }
-        switch (m_control.kind()) {
-        case Control::Kind::Label: {
-            // A screen reader reads the window text: where the label stands and its caption. The
-            // painting draws the caption alone.
-            const std::wstring text = wide(static_cast<Label &>(m_control).spokenText());
-            if (text != m_text) {
-                m_text = text;
-                SetWindowTextW(m_hwnd, m_text.c_str());
-                NotifyWinEvent(EVENT_OBJECT_NAMECHANGE, m_hwnd, OBJID_CLIENT, CHILDID_SELF);
-            }
-            InvalidateRect(m_hwnd, nullptr, FALSE);
-            break;
-        }
-        case Control::Kind::CommandButton:
-            EnableWindow(m_hwnd, static_cast<CommandButton &>(m_control).enabled());
-            break;
-        case Control::Kind::PictureBox:
-            m_owner.placeChild(*this);
-            InvalidateRect(m_hwnd, nullptr, FALSE);
-            break;
-        case Control::Kind::Line:
-            InvalidateRect(m_hwnd, nullptr, FALSE);
-            break;
-        }
+        m_text = std::move(text);
+        SetWindowTextW(m_hwnd, m_text.c_str());
+        NotifyWinEvent(EVENT_OBJECT_NAMECHANGE, m_hwnd, OBJID_CLIENT, CHILDID_SELF);
     }
+    // Where a picture was last drawn, so that a move repaints what it uncovers.
+    RECT drawn{};
+    LabelLayout layout;
+
+    void changed() override { m_owner.controlChanged(*this); }
 
 private:
     NativeWindow &m_owner;
@@ -178,6 +199,13 @@ void NativeWindow::unregisterClasses(HINSTANCE instance) {
 NativeWindow::NativeWindow(SystemDesktop &desktop, Window &window)
     : m_desktop(desktop)
     , m_window(window) {
+    m_buffer = CreateCompatibleDC(nullptr);
+    m_pictures = CreateCompatibleDC(nullptr);
+    m_bufferOriginal = GetCurrentObject(m_buffer, OBJ_BITMAP);
+    m_picturesOriginal = GetCurrentObject(m_pictures, OBJ_BITMAP);
+    SetBkMode(m_buffer, TRANSPARENT);
+    m_clip = CreateRectRgn(0, 0, 0, 0);
+
     const Window::Style style = window.style();
     const HWND owner = style == Window::Style::Main ? nullptr : desktop.dialogOwner();
     m_hwnd = CreateWindowExW(
@@ -188,23 +216,37 @@ NativeWindow::NativeWindow(SystemDesktop &desktop, Window &window)
     if (style == Window::Style::Main)
         createMenu();
     createChildren();
-    applyDpi(static_cast<int>(GetDpiForWindow(m_hwnd)));
+    // Focus marks hidden until a key is pressed, unless the player asked Windows always to show
+    // them. The window keeps the state itself too: Wine does not keep it for windows.
+    BOOL alwaysShown = FALSE;
+    SystemParametersInfoW(SPI_GETKEYBOARDCUES, 0, &alwaysShown, 0);
+    m_hideFocus = !alwaysShown;
+    SendMessageW(m_hwnd, WM_CHANGEUISTATE,
+                 MAKEWPARAM(alwaysShown ? UIS_CLEAR : UIS_SET, UISF_HIDEFOCUS | UISF_HIDEACCEL), 0);
+    for (Control *control : window.tabOrder()) {
+        if (control->kind() == Control::Kind::PictureBox)
+            m_stops.push_back(static_cast<PictureBox *>(control));
+    }
+    applyDpi(windowDpi(m_hwnd), nullptr);
     for (std::size_t i = 0; i < window.timers().size(); ++i)
         m_timers.push_back(std::make_unique<TimerPeer>(m_hwnd, *window.timers()[i], i + 1));
 }
 
 NativeWindow::~NativeWindow() {
     takeDown();
-    for (HFONT font : m_fonts)
-        DeleteObject(font);
-    DeleteObject(m_background);
+    SelectObject(m_buffer, m_bufferOriginal);
+    DeleteObject(m_bufferBitmap);
+    DeleteDC(m_buffer);
+    DeleteDC(m_pictures);
+    DeleteObject(m_clip);
 }
 
 void NativeWindow::takeDown() {
     if (!m_hwnd)
         return;
+    m_accessible.reset();
     m_timers.clear();
-    m_children.clear();
+    m_peers.clear();
     m_window.setPeer(nullptr);
     const HWND hwnd = m_hwnd;
     m_hwnd = nullptr;
@@ -220,61 +262,39 @@ void NativeWindow::createMenu() {
     SetMenu(m_hwnd, bar);
 }
 
-// Created in stacking order and each put on top of the ones before, so a later control lies
-// above the earlier ones.
+// Windows are created in stacking order and each put on top of the ones before, so a later
+// button lies above the earlier ones. A label's window draws nothing and is left out of the
+// parent's clipping (WS_EX_TRANSPARENT): the parent draws the label beneath it.
 void NativeWindow::createChildren() {
     const auto &controls = m_window.controls();
     for (std::size_t i = 0; i < controls.size(); ++i) {
         Control &control = *controls[i];
-        auto child =
-            std::make_unique<ChildPeer>(*this, control, firstChildId + static_cast<int>(i));
-        if (drawnOnWindow(control)) {
-            control.setPeer(child.get());
-            m_children.push_back(std::move(child));
-            continue;
+        auto peer =
+            std::make_unique<ControlPeer>(*this, control, firstChildId + static_cast<int>(i));
+        if (hasWindow(control)) {
+            DWORD style = WS_CHILD | WS_CLIPSIBLINGS | WS_VISIBLE;
+            DWORD exStyle = 0;
+            const wchar_t *className = L"STATIC";
+            std::wstring text;
+            if (control.kind() == Control::Kind::Label) {
+                style |= SS_OWNERDRAW | SS_NOPREFIX;
+                exStyle |= WS_EX_TRANSPARENT;
+                text = wide(static_cast<const Label &>(control).spokenText());
+            } else {
+                const auto &button = static_cast<const CommandButton &>(control);
+                className = L"BUTTON";
+                style |= button.isDefault() ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON;
+                if (!button.enabled())
+                    style |= WS_DISABLED;
+                text = withoutAccessKeys(button.caption());
+            }
+            const HWND hwnd = CreateWindowExW(exStyle, className, text.c_str(), style, 0, 0, 0, 0,
+                                              m_hwnd, reinterpret_cast<HMENU>(INT_PTR(peer->id())),
+                                              m_desktop.instance(), nullptr);
+            SetWindowPos(hwnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+            peer->setHwnd(hwnd, std::move(text));
         }
-        DWORD style = WS_CHILD | WS_CLIPSIBLINGS;
-        DWORD exStyle = 0;
-        const wchar_t *className = L"STATIC";
-        std::wstring text;
-        switch (control.kind()) {
-        case Control::Kind::Label: {
-            const auto &label = static_cast<const Label &>(control);
-            style |= WS_VISIBLE | SS_OWNERDRAW | SS_NOPREFIX;
-            if (label.isBordered())
-                exStyle |= WS_EX_CLIENTEDGE;
-            text = wide(label.spokenText());
-            break;
-        }
-        case Control::Kind::CommandButton: {
-            const auto &button = static_cast<const CommandButton &>(control);
-            className = L"BUTTON";
-            style |= WS_VISIBLE | (button.isDefault() ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON);
-            if (!button.enabled())
-                style |= WS_DISABLED;
-            text = withoutAccessKeys(button.caption());
-            break;
-        }
-        case Control::Kind::PictureBox: {
-            const auto &picture = static_cast<const PictureBox &>(control);
-            style |= SS_OWNERDRAW | SS_NOPREFIX;
-            if (picture.isVisible())
-                style |= WS_VISIBLE;
-            if (picture.isBordered())
-                exStyle |= WS_EX_CLIENTEDGE;
-            text = wide(picture.accessibleName());
-            break;
-        }
-        case Control::Kind::Line:
-            break;
-        }
-        const HWND hwnd = CreateWindowExW(exStyle, className, text.c_str(), style, 0, 0, 0, 0,
-                                          m_hwnd, reinterpret_cast<HMENU>(INT_PTR(child->id())),
-                                          m_desktop.instance(), nullptr);
-        SetWindowPos(hwnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-        child->setHwnd(hwnd, std::move(text));
-        control.setPeer(child.get());
-        m_children.push_back(std::move(child));
+        m_peers.push_back(std::move(peer));
     }
 }
 
@@ -305,58 +325,106 @@ RECT NativeWindow::controlRect(const Control &control) const {
     return box;
 }
 
-void NativeWindow::placeChild(const ChildPeer &child) const {
-    if (!child.hwnd())
-        return;
-    const RECT box = controlRect(child.control());
-    SetWindowPos(child.hwnd(), nullptr, box.left, box.top, box.right - box.left,
-                 box.bottom - box.top, SWP_NOZORDER | SWP_NOACTIVATE);
-}
-
-void NativeWindow::invalidate(const Control &control) const {
-    const RECT box = controlRect(control);
-    InvalidateRect(m_hwnd, &box, FALSE);
-}
-
-void NativeWindow::applyDpi(int dpi) {
-    m_dpi = dpi;
-    for (HFONT &font : m_fonts) {
-        DeleteObject(font);
-        font = nullptr;
+NativeWindow::ControlPeer *NativeWindow::peerOf(const Control &control) const {
+    for (const auto &peer : m_peers) {
+        if (&peer->control() == &control)
+            return peer.get();
     }
-    for (FontSize size : {FontSize::Default, FontSize::Pt12, FontSize::Pt1425, FontSize::Pt1575})
-        m_fonts[fontIndex(size)] = createDesignFont(size, dpi);
-    DeleteObject(m_background);
-    m_background = CreateSolidBrush(colorRef(m_window.resolve(m_window.background())));
-    for (const auto &child : m_children) {
-        placeChild(*child);
-        if (child->control().kind() == Control::Kind::CommandButton) {
-            const auto &button = static_cast<const CommandButton &>(child->control());
-            SendMessageW(child->hwnd(), WM_SETFONT,
-                         reinterpret_cast<WPARAM>(m_fonts[fontIndex(button.font())]), TRUE);
+    return nullptr;
+}
+
+void NativeWindow::applyDpi(int monitorDpi, const RECT *suggested) {
+    m_monitorDpi = monitorDpi;
+    const RECT work = workArea(suggested ? MonitorFromRect(suggested, MONITOR_DEFAULTTONEAREST)
+                                         : MonitorFromWindow(m_hwnd, MONITOR_DEFAULTTONEAREST));
+    m_dpi = fittingDpi(work);
+    m_tools.makeFonts(m_dpi);
+    for (const auto &peer : m_peers) {
+        Control &control = peer->control();
+        peer->layout.forget();
+        peer->drawn = controlRect(control);
+        if (peer->hwnd()) {
+            const RECT box = peer->drawn;
+            SetWindowPos(peer->hwnd(), nullptr, box.left, box.top, box.right - box.left,
+                         box.bottom - box.top, SWP_NOZORDER | SWP_NOACTIVATE);
+        }
+        if (control.kind() == Control::Kind::CommandButton) {
+            const auto &button = static_cast<const CommandButton &>(control);
+            SendMessageW(peer->hwnd(), WM_SETFONT,
+                         reinterpret_cast<WPARAM>(m_tools.font(button.font())), TRUE);
         }
     }
-    sizeClientArea();
-    InvalidateRect(m_hwnd, nullptr, TRUE);
+    const SIZE size{pixels(m_window.clientWidth()), pixels(m_window.clientHeight())};
+    if (size.cx != m_bufferSize.cx || size.cy != m_bufferSize.cy) {
+        const HDC screen = GetDC(nullptr);
+        const HBITMAP bitmap = CreateCompatibleBitmap(screen, size.cx, size.cy);
+        ReleaseDC(nullptr, screen);
+        SelectObject(m_buffer, bitmap);
+        DeleteObject(m_bufferBitmap);
+        m_bufferBitmap = bitmap;
+        m_bufferSize = size;
+    }
+    makePictures();
+    placeWindow(suggested, work);
+    InvalidateRect(m_hwnd, nullptr, FALSE);
 }
 
-void NativeWindow::sizeClientArea() {
-    const DWORD style = windowStyle(m_window.style());
-    const DWORD exStyle = windowExStyle(m_window.style());
-    const int width = pixels(m_window.clientWidth());
-    const int height = pixels(m_window.clientHeight());
-    RECT frame{0, 0, width, height};
-    AdjustWindowRectExForDpi(&frame, style, GetMenu(m_hwnd) != nullptr, exStyle,
-                             static_cast<UINT>(m_dpi));
-    const POINT at = designPosition(m_window.style());
-    SetWindowPos(m_hwnd, nullptr, pixels(at.x) + frame.left, pixels(at.y) + frame.top,
-                 frame.right - frame.left, frame.bottom - frame.top, SWP_NOZORDER | SWP_NOACTIVATE);
+// Every picture any of the window's picture boxes holds, hidden frames included, converted
+// before the first paint: a race then only copies them.
+void NativeWindow::makePictures() {
+    m_tools.forgetPictures();
+    const Rgb face = m_window.resolve(SystemColor::ButtonFace);
+    for (const Control *control : m_window.controls()) {
+        if (control->kind() != Control::Kind::PictureBox)
+            continue;
+        const auto &picture = static_cast<const PictureBox &>(*control);
+        const RECT box = pictureArea(picture, controlRect(picture));
+        m_tools.picture(picture.picture(), box.right - box.left, box.bottom - box.top, face);
+    }
+}
+
+// The window with its client area drawn at that DPI, its frame and menu bar at the monitor's.
+RECT NativeWindow::frameAt(int dpi) const {
+    const RECT client{0, 0, MulDiv(m_window.clientWidth(), dpi, 1440),
+                      MulDiv(m_window.clientHeight(), dpi, 1440)};
+    return frameFor(client, windowStyle(m_window.style()), GetMenu(m_hwnd) != nullptr,
+                    windowExStyle(m_window.style()), m_monitorDpi);
+}
+
+// The monitor's own scale, or, where the window would not fit the work area at it, the largest
+// that does, but never smaller than the design's size at 96 dpi.
+int NativeWindow::fittingDpi(const RECT &work) const {
+    for (int dpi = m_monitorDpi; dpi > 96; --dpi) {
+        const RECT frame = frameAt(dpi);
+        if (frame.right - frame.left <= work.right - work.left &&
+            frame.bottom - frame.top <= work.bottom - work.top)
+            return dpi;
+    }
+    return 96;
+}
+
+// At the design position, or where Windows suggests after a change of DPI, but inside the work
+// area wherever the window fits in it.
+void NativeWindow::placeWindow(const RECT *suggested, const RECT &work) {
+    const RECT frame = frameAt(m_dpi);
+    const int width = frame.right - frame.left;
+    const int height = frame.bottom - frame.top;
+    POINT at{};
+    if (suggested) {
+        at = POINT{suggested->left, suggested->top};
+    } else {
+        const POINT design = designPosition(m_window.style());
+        at = POINT{pixels(design.x) + frame.left, pixels(design.y) + frame.top};
+    }
+    at.x = std::max(work.left, std::min(at.x, work.right - width));
+    at.y = std::max(work.top, std::min(at.y, work.bottom - height));
+    SetWindowPos(m_hwnd, nullptr, at.x, at.y, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
     // A menu bar taller than one line, or a frame drawn otherwise than computed, shows in the
     // client area: make up the difference.
     RECT client{};
     GetClientRect(m_hwnd, &client);
-    const int dw = width - (client.right - client.left);
-    const int dh = height - (client.bottom - client.top);
+    const int dw = pixels(m_window.clientWidth()) - (client.right - client.left);
+    const int dh = pixels(m_window.clientHeight()) - (client.bottom - client.top);
     if (dw != 0 || dh != 0) {
         RECT outer{};
         GetWindowRect(m_hwnd, &outer);
@@ -368,7 +436,7 @@ void NativeWindow::sizeClientArea() {
 void NativeWindow::showFirst() {
     ShowWindow(m_hwnd, SW_SHOWNORMAL);
     UpdateWindow(m_hwnd);
-    moveFocus(true);
+    setFocusTo(m_window.nextInTabOrder(nullptr));
 }
 
 void NativeWindow::bringToFront() {
@@ -381,52 +449,138 @@ void NativeWindow::changed() {
     SetWindowTextW(m_hwnd, wide(m_window.caption()).c_str());
 }
 
-// From the focused control to the next enabled one of the focus order; from outside it, to the
-// first.
-void NativeWindow::moveFocus(bool forward) {
-    const auto &order = m_window.tabOrder();
-    if (order.empty())
-        return;
-    const HWND focus = GetFocus();
-    const auto hwndOf = [&](const Control *control) -> HWND {
-        for (const auto &child : m_children) {
-            if (&child->control() == control)
-                return child->hwnd();
-        }
-        return nullptr;
-    };
-    const int count = static_cast<int>(order.size());
-    int at = -1;
-    for (int i = 0; i < count; ++i) {
-        if (hwndOf(order[i]) == focus)
-            at = i;
+// Only the part of the window the change shows in is drawn again: for a runner's step, the
+// place it left and the place it took.
+void NativeWindow::controlChanged(ControlPeer &peer) {
+    Control &control = peer.control();
+    switch (control.kind()) {
+    case Control::Kind::Label: {
+        auto &label = static_cast<Label &>(control);
+        if (peer.layout.caption != wide(label.caption()))
+            peer.layout.forget();
+        if (peer.hwnd())
+            peer.setText(wide(label.spokenText()));
+        InvalidateRect(m_hwnd, &peer.drawn, FALSE);
+        break;
     }
-    for (int step = 1; step <= count; ++step) {
-        int i = at < 0 ? (forward ? step - 1 : count - step)
-                       : ((at + (forward ? step : -step)) % count + count) % count;
-        const HWND candidate = hwndOf(order[i]);
-        if (candidate && IsWindowEnabled(candidate) && IsWindowVisible(candidate)) {
-            SetFocus(candidate);
+    case Control::Kind::CommandButton: {
+        const bool enabled = static_cast<CommandButton &>(control).enabled();
+        // Windows would leave the focus nowhere, and keys then reach no control at all.
+        if (!enabled && focusedControl() == &control)
+            setFocusTo(m_window.nextInTabOrder(&control));
+        EnableWindow(peer.hwnd(), enabled);
+        break;
+    }
+    case Control::Kind::PictureBox: {
+        const RECT place = controlRect(control);
+        RECT both{};
+        UnionRect(&both, &peer.drawn, &place);
+        peer.drawn = place;
+        InvalidateRect(m_hwnd, &both, FALSE);
+        break;
+    }
+    case Control::Kind::Line:
+        InvalidateRect(m_hwnd, &peer.drawn, FALSE);
+        break;
+    }
+}
+
+Control *NativeWindow::focusedControl() const {
+    if (m_hasFocus)
+        return m_focusStop >= 0 ? m_stops[m_focusStop] : nullptr;
+    const HWND focus = GetFocus();
+    for (const auto &peer : m_peers) {
+        if (focus && peer->hwnd() == focus)
+            return &peer->control();
+    }
+    return nullptr;
+}
+
+// A drawn picture box holds the focus through the window itself.
+void NativeWindow::setFocusTo(Control *control) {
+    if (!control)
+        return;
+    if (control->kind() == Control::Kind::PictureBox) {
+        const auto found = std::find(m_stops.begin(), m_stops.end(), control);
+        if (found == m_stops.end())
+            return;
+        const int index = static_cast<int>(found - m_stops.begin());
+        if (m_hasFocus && index != m_focusStop) {
+            invalidateStop(m_focusStop);
+            invalidateStop(index);
+            m_focusStop = index;
+            NotifyWinEvent(EVENT_OBJECT_FOCUS, m_hwnd, OBJID_CLIENT,
+                           WindowAccessible::childId(index));
             return;
         }
+        m_focusStop = index;
+        SetFocus(m_hwnd);
+        return;
     }
+    if (const ControlPeer *peer = peerOf(*control); peer && peer->hwnd())
+        SetFocus(peer->hwnd());
+}
+
+void NativeWindow::moveFocus(bool forward) {
+    setFocusTo(m_window.nextInTabOrder(focusedControl(), forward));
+}
+
+void NativeWindow::showFocus(bool shown) {
+    if (shown != m_hideFocus)
+        return;
+    m_hideFocus = !shown;
+    invalidateStop(m_focusStop);
+}
+
+void NativeWindow::invalidateStop(int index) {
+    if (index < 0)
+        return;
+    const RECT place = stopRect(index);
+    InvalidateRect(m_hwnd, &place, FALSE);
+}
+
+int NativeWindow::stopCount() const {
+    return static_cast<int>(m_stops.size());
+}
+
+const PictureBox &NativeWindow::stop(int index) const {
+    return *m_stops[index];
+}
+
+RECT NativeWindow::stopRect(int index) const {
+    return controlRect(*m_stops[index]);
+}
+
+int NativeWindow::focusedStop() const {
+    return m_hasFocus ? m_focusStop : -1;
+}
+
+void NativeWindow::focusStop(int index) {
+    if (index >= 0 && index < stopCount() && Window::canTakeFocus(*m_stops[index]))
+        setFocusTo(m_stops[index]);
 }
 
 bool NativeWindow::translateKey(const MSG &msg) {
     if (msg.message != WM_KEYDOWN || !m_hwnd || (msg.hwnd != m_hwnd && !IsChild(m_hwnd, msg.hwnd)))
         return false;
+    // The focus is shown once the player has used the keyboard.
+    if (m_hideFocus) {
+        showFocus(true);
+        SendMessageW(m_hwnd, WM_CHANGEUISTATE, MAKEWPARAM(UIS_CLEAR, UISF_HIDEFOCUS), 0);
+    }
     if (msg.wParam == VK_TAB) {
         moveFocus((GetKeyState(VK_SHIFT) & 0x8000) == 0);
         return true;
     }
     if (msg.wParam != VK_RETURN && msg.wParam != VK_ESCAPE)
         return false;
+    const Control *focus = focusedControl();
     CommandButton *target = nullptr;
-    for (const auto &child : m_children) {
-        if (child->control().kind() != Control::Kind::CommandButton)
+    for (Control *control : m_window.controls()) {
+        if (control->kind() != Control::Kind::CommandButton)
             continue;
-        auto &button = static_cast<CommandButton &>(child->control());
-        if (msg.wParam == VK_RETURN && child->hwnd() == GetFocus()) {
+        auto &button = static_cast<CommandButton &>(*control);
+        if (msg.wParam == VK_RETURN && control == focus) {
             target = &button;
             break;
         }
@@ -479,8 +633,8 @@ LRESULT NativeWindow::handle(UINT message, WPARAM wParam, LPARAM lParam) {
             timers[wParam - 1]->tick();
         return 0;
     }
+    // The labels' windows draw nothing: the window has drawn them already.
     case WM_DRAWITEM:
-        paint(*reinterpret_cast<const DRAWITEMSTRUCT *>(lParam));
         return TRUE;
     case WM_ERASEBKGND:
         return 1;
@@ -489,24 +643,60 @@ LRESULT NativeWindow::handle(UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
     case WM_CTLCOLORBTN:
     case WM_CTLCOLORSTATIC:
-        return reinterpret_cast<LRESULT>(m_background);
+        return reinterpret_cast<LRESULT>(m_tools.brush(m_window.resolve(m_window.background())));
+    case WM_SETFOCUS:
+        m_hasFocus = true;
+        if (m_focusStop < 0 || !Window::canTakeFocus(*m_stops[m_focusStop])) {
+            m_focusStop = -1;
+            setFocusTo(m_window.nextInTabOrder(nullptr));
+            return 0;
+        }
+        invalidateStop(m_focusStop);
+        NotifyWinEvent(EVENT_OBJECT_FOCUS, m_hwnd, OBJID_CLIENT,
+                       WindowAccessible::childId(m_focusStop));
+        return 0;
+    case WM_KILLFOCUS:
+        m_hasFocus = false;
+        invalidateStop(m_focusStop);
+        return 0;
+    // Back where it was, or on the next stop if that control has been disabled meanwhile.
     case WM_ACTIVATE:
         if (LOWORD(wParam) == WA_INACTIVE) {
-            const HWND focus = GetFocus();
-            if (focus && IsChild(m_hwnd, focus))
-                m_lastFocus = focus;
-        } else if (m_lastFocus && IsWindow(m_lastFocus)) {
-            SetFocus(m_lastFocus);
+            m_lastFocus = focusedControl();
+        } else if (m_lastFocus) {
+            setFocusTo(Window::canTakeFocus(*m_lastFocus) ? m_lastFocus
+                                                          : m_window.nextInTabOrder(m_lastFocus));
             return 0;
         }
         break;
-    case WM_DPICHANGED: {
-        const auto *suggested = reinterpret_cast<const RECT *>(lParam);
-        applyDpi(HIWORD(wParam));
-        SetWindowPos(m_hwnd, nullptr, suggested->left, suggested->top, 0, 0,
-                     SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOSIZE);
-        return 0;
+    case WM_UPDATEUISTATE:
+        if ((HIWORD(wParam) & UISF_HIDEFOCUS) && LOWORD(wParam) != UIS_INITIALIZE)
+            showFocus(LOWORD(wParam) == UIS_CLEAR);
+        break;
+    case WM_GETOBJECT: {
+        if (!m_accessible)
+            m_accessible =
+                std::make_unique<WindowAccessible>(m_hwnd, static_cast<DrawnFocusStops &>(*this));
+        if (const LRESULT answer = m_accessible->answer(wParam, lParam))
+            return answer;
+        break;
     }
+    // Windows suggests where the window goes at the new DPI; it may still have to shrink there.
+    case WM_DPICHANGED:
+        applyDpi(HIWORD(wParam), reinterpret_cast<const RECT *>(lParam));
+        return 0;
+    // A new colour scheme: the colours are looked up again as the window is drawn, but the
+    // brushes and the pictures' transparent pixels were made for the old one.
+    case WM_SYSCOLORCHANGE:
+        m_tools.forgetColors();
+        makePictures();
+        for (const auto &peer : m_peers) {
+            if (peer->control().kind() == Control::Kind::CommandButton)
+                SendMessageW(peer->hwnd(), WM_SYSCOLORCHANGE, wParam, lParam);
+        }
+        RedrawWindow(m_hwnd, nullptr, nullptr,
+                     RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
+        return 0;
     case WM_CLOSE:
         m_desktop.closedByPlayer(*this);
         return 0;
@@ -516,151 +706,137 @@ LRESULT NativeWindow::handle(UINT message, WPARAM wParam, LPARAM lParam) {
     return DefWindowProcW(m_hwnd, message, wParam, lParam);
 }
 
-// The background and what lies on it, in stacking order, drawn off screen first: runners
-// moving over the turf uncover it on every tick.
-void NativeWindow::paintWindow() const {
+// The part to paint is drawn into the buffer, where everything else the window showed is still
+// in place, and copied out in one go.
+void NativeWindow::paintWindow() {
     PAINTSTRUCT ps{};
     const HDC target = BeginPaint(m_hwnd, &ps);
-    const RECT area = ps.rcPaint;
-    const int width = area.right - area.left;
-    const int height = area.bottom - area.top;
-    if (width > 0 && height > 0) {
-        const HDC dc = CreateCompatibleDC(target);
-        const HBITMAP bitmap = CreateCompatibleBitmap(target, width, height);
-        const HGDIOBJ oldBitmap = SelectObject(dc, bitmap);
-        SetViewportOrgEx(dc, -area.left, -area.top, nullptr);
-        FillRect(dc, &area, m_background);
-        for (const Control *control : m_window.controls()) {
-            if (!drawnOnWindow(*control))
-                continue;
-            RECT box = controlRect(*control);
-            if (control->kind() == Control::Kind::Line) {
-                const HBRUSH brush = CreateSolidBrush(
-                    colorRef(m_window.resolve(static_cast<const Line *>(control)->color())));
-                FillRect(dc, &box, brush);
-                DeleteObject(brush);
-                continue;
-            }
-            const auto &label = static_cast<const Label &>(*control);
-            // The sunken edge a bordered child window has, two pixels wide.
-            if (label.isBordered())
-                DrawEdge(dc, &box, EDGE_SUNKEN, BF_RECT | BF_ADJUST);
-            paintLabel(label, dc, box);
-        }
-        SetViewportOrgEx(dc, 0, 0, nullptr);
-        BitBlt(target, area.left, area.top, width, height, dc, 0, 0, SRCCOPY);
-        SelectObject(dc, oldBitmap);
-        DeleteObject(bitmap);
-        DeleteDC(dc);
+    const RECT &area = ps.rcPaint;
+    if (area.right > area.left && area.bottom > area.top) {
+        render(area);
+        BitBlt(target, area.left, area.top, area.right - area.left, area.bottom - area.top,
+               m_buffer, area.left, area.top, SRCCOPY);
     }
     EndPaint(m_hwnd, &ps);
 }
 
-void NativeWindow::paint(const DRAWITEMSTRUCT &item) const {
-    const int index = static_cast<int>(item.CtlID) - firstChildId;
-    const auto &controls = m_window.controls();
-    if (index < 0 || index >= static_cast<int>(controls.size()))
-        return;
-    const Control &control = *controls[index];
-    switch (control.kind()) {
-    case Control::Kind::Label:
-        paintLabel(static_cast<const Label &>(control), item.hDC, item.rcItem);
-        break;
-    case Control::Kind::PictureBox:
-        paintPicture(static_cast<const PictureBox &>(control), item.hDC, item.rcItem);
-        break;
-    case Control::Kind::Line:
-    case Control::Kind::CommandButton:
-        break;
+// The background and what lies on it, in stacking order, clipped to the area.
+void NativeWindow::render(const RECT &area) {
+    SetRectRgn(m_clip, area.left, area.top, area.right, area.bottom);
+    SelectClipRgn(m_buffer, m_clip);
+    FillRect(m_buffer, &area, m_tools.brush(m_window.resolve(m_window.background())));
+    for (const auto &peer : m_peers) {
+        const Control &control = peer->control();
+        if (!isDrawn(control) || !meets(peer->drawn, area))
+            continue;
+        switch (control.kind()) {
+        case Control::Kind::Label:
+            drawLabel(*peer, peer->drawn);
+            break;
+        case Control::Kind::Line:
+            FillRect(m_buffer, &peer->drawn,
+                     m_tools.brush(m_window.resolve(static_cast<const Line &>(control).color())));
+            break;
+        case Control::Kind::PictureBox:
+            drawPicture(static_cast<const PictureBox &>(control), peer->drawn);
+            if (m_hasFocus && !m_hideFocus && m_focusStop >= 0 && m_stops[m_focusStop] == &control)
+                drawFocusMark(pictureArea(*m_stops[m_focusStop], peer->drawn));
+            break;
+        case Control::Kind::CommandButton:
+            break;
+        }
     }
 }
 
-// Drawn off screen first, so a caption changing on every running tick does not flicker.
-void NativeWindow::paintLabel(const Label &label, HDC target, RECT box) const {
+void NativeWindow::drawLabel(ControlPeer &peer, RECT box) {
+    const auto &label = static_cast<const Label &>(peer.control());
+    // The sunken edge a bordered window has, two pixels wide.
+    if (label.isBordered())
+        DrawEdge(m_buffer, &box, EDGE_SUNKEN, BF_RECT | BF_ADJUST);
+    const Window::LabelColors colors = m_window.shownColors(label);
+    // A transparent label shows what lies under it, drawn already.
+    if (label.isOpaque())
+        FillRect(m_buffer, &box, m_tools.brush(colors.back));
+    if (label.caption().empty())
+        return;
+
+    LabelLayout &layout = peer.layout;
     const int width = box.right - box.left;
     const int height = box.bottom - box.top;
-    const HDC dc = CreateCompatibleDC(target);
-    const HBITMAP bitmap = CreateCompatibleBitmap(target, width, height);
-    const HGDIOBJ oldBitmap = SelectObject(dc, bitmap);
-
-    // A transparent label shows what lies under it: the window's own background.
-    const Window::LabelColors colors = m_window.shownColors(label);
-    const HBRUSH back = label.isOpaque() ? CreateSolidBrush(colorRef(colors.back)) : nullptr;
-    const RECT area{0, 0, width, height};
-    FillRect(dc, &area, back ? back : m_background);
-    if (back)
-        DeleteObject(back);
-
-    const HGDIOBJ oldFont = SelectObject(dc, m_fonts[fontIndex(label.font())]);
-    SetBkMode(dc, TRANSPARENT);
-    SetTextColor(dc, colorRef(colors.text));
-    const std::wstring caption = wide(label.caption());
-    // A word wider than the box shows whole, condensed, rather than cut off at the edge.
-    const HFONT condensed = condensedFont(dc, caption, width);
-    if (condensed)
-        SelectObject(dc, condensed);
-    TEXTMETRICW metrics{};
-    GetTextMetricsW(dc, &metrics);
-    const std::vector<std::wstring_view> lines = wrapLines(dc, caption, width);
-    const int fitted = label.fittedLines();
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        const int n = static_cast<int>(i);
-        const int top = fitted > 0 ? n * height / fitted : n * metrics.tmHeight;
-        SIZE size{};
-        GetTextExtentPoint32W(dc, lines[i].data(), static_cast<int>(lines[i].size()), &size);
-        int left = 0;
-        if (label.alignment() == Align::Right)
-            left = width - size.cx;
-        else if (label.alignment() == Align::Center)
-            left = (width - size.cx) / 2;
-        TextOutW(dc, left, top, lines[i].data(), static_cast<int>(lines[i].size()));
+    SelectObject(m_buffer, m_tools.font(label.font()));
+    if (!layout.valid) {
+        layout.forget();
+        layout.caption = wide(label.caption());
+        // A word wider than the box shows whole, condensed, rather than cut off at the edge.
+        layout.condensed = condensedFont(m_buffer, layout.caption, width);
+        if (layout.condensed)
+            SelectObject(m_buffer, layout.condensed);
+        TEXTMETRICW metrics{};
+        GetTextMetricsW(m_buffer, &metrics);
+        const std::vector<std::wstring_view> lines = wrapLines(m_buffer, layout.caption, width);
+        const int fitted = label.fittedLines();
+        layout.lines.clear();
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            const int n = static_cast<int>(i);
+            SIZE size{};
+            GetTextExtentPoint32W(m_buffer, lines[i].data(), static_cast<int>(lines[i].size()),
+                                  &size);
+            int left = 0;
+            if (label.alignment() == Align::Right)
+                left = width - size.cx;
+            else if (label.alignment() == Align::Center)
+                left = (width - size.cx) / 2;
+            layout.lines.push_back(
+                {static_cast<std::size_t>(lines[i].data() - layout.caption.data()), lines[i].size(),
+                 left, fitted > 0 ? n * height / fitted : n * metrics.tmHeight});
+        }
+        layout.valid = true;
+    } else if (layout.condensed) {
+        SelectObject(m_buffer, layout.condensed);
     }
-    SelectObject(dc, oldFont);
-    if (condensed)
-        DeleteObject(condensed);
-
-    BitBlt(target, box.left, box.top, width, height, dc, 0, 0, SRCCOPY);
-    SelectObject(dc, oldBitmap);
-    DeleteObject(bitmap);
-    DeleteDC(dc);
+    SetTextColor(m_buffer, colorRef(colors.text));
+    for (const LabelLayout::Line &line : layout.lines)
+        ExtTextOutW(m_buffer, box.left + line.x, box.top + line.y, ETO_CLIPPED, &box,
+                    layout.caption.data() + line.start, static_cast<UINT>(line.length), nullptr);
+    // Nothing of ours stays selected, so fonts can go when the scale changes.
+    SelectObject(m_buffer, GetStockObject(SYSTEM_FONT));
 }
 
-// Whole multiples of the picture's own pixels, never smoothed. Transparent pixels show the
-// box's button-face background; the part of the box a picture leaves free at DPIs between two
-// multiples shows the picture's ground, its top-left pixel, so a frame still looks to fill its
-// box on the turf.
-void NativeWindow::paintPicture(const PictureBox &picture, HDC dc, RECT box) const {
-    const COLORREF face = GetSysColor(COLOR_BTNFACE);
-    const std::uint32_t faceArgb =
-        0xFF000000u | GetRValue(face) << 16 | GetGValue(face) << 8 | GetBValue(face);
-    const Picture &shown = picture.picture();
-    if (!shown || shown->width == 0 || shown->height == 0) {
-        const HBRUSH brush = CreateSolidBrush(face);
-        FillRect(dc, &box, brush);
-        DeleteObject(brush);
+RECT NativeWindow::pictureArea(const PictureBox &picture, RECT box) {
+    if (picture.isBordered())
+        InflateRect(&box, -2, -2);
+    return box;
+}
+
+// The picture fills its box, inside the sunken edge of a bordered one. Transparent pixels show
+// the button face, as on a picture box's own ground.
+void NativeWindow::drawPicture(const PictureBox &picture, RECT box) {
+    if (picture.isBordered())
+        DrawEdge(m_buffer, &box, EDGE_SUNKEN, BF_RECT);
+    box = pictureArea(picture, box);
+    const Rgb face = m_window.resolve(SystemColor::ButtonFace);
+    const int width = box.right - box.left;
+    const int height = box.bottom - box.top;
+    const HBITMAP bitmap = m_tools.picture(picture.picture(), width, height, face);
+    if (!bitmap) {
+        FillRect(m_buffer, &box, m_tools.brush(face));
         return;
     }
-    std::vector<std::uint32_t> pixels = shown->pixels;
-    for (std::uint32_t &pixel : pixels) {
-        if ((pixel >> 24) == 0)
-            pixel = faceArgb;
-    }
-    const std::uint32_t ground = pixels.front();
-    const HBRUSH brush =
-        CreateSolidBrush(RGB(ground >> 16 & 0xFF, ground >> 8 & 0xFF, ground & 0xFF));
-    FillRect(dc, &box, brush);
-    DeleteObject(brush);
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = shown->width;
-    info.bmiHeader.biHeight = -shown->height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
-    const int scale = std::max(1, m_dpi / 96);
-    SetStretchBltMode(dc, COLORONCOLOR);
-    StretchDIBits(dc, box.left, box.top, shown->width * scale, shown->height * scale, 0, 0,
-                  shown->width, shown->height, pixels.data(), &info, DIB_RGB_COLORS, SRCCOPY);
+    SelectObject(m_pictures, bitmap);
+    BitBlt(m_buffer, box.left, box.top, width, height, m_pictures, 0, 0, SRCCOPY);
+    SelectObject(m_pictures, m_picturesOriginal);
+}
+
+// A dotted line along the picture's edge that inverts what it crosses, so it shows on any
+// colour.
+void NativeWindow::drawFocusMark(RECT box) {
+    const HGDIOBJ oldPen = SelectObject(m_buffer, m_tools.focusPen());
+    const HGDIOBJ oldBrush = SelectObject(m_buffer, GetStockObject(NULL_BRUSH));
+    const int oldMode = SetROP2(m_buffer, R2_NOT);
+    Rectangle(m_buffer, box.left, box.top, box.right, box.bottom);
+    SetROP2(m_buffer, oldMode);
+    SelectObject(m_buffer, oldBrush);
+    SelectObject(m_buffer, oldPen);
 }
 
 } // namespace ui

@@ -1,11 +1,12 @@
 #pragma once
 
 #include "controls.h"
+#include "paint_tools.h"
 #include "window.h"
+#include "window_accessible.h"
 
 #include <windows.h>
 
-#include <array>
 #include <memory>
 #include <vector>
 
@@ -13,10 +14,12 @@ namespace ui {
 
 class SystemDesktop;
 
-// One model window on the screen: a top-level window with a child window per visible control,
-// the menu bar, and a window timer per model timer. Every child carries as window text what a
-// screen reader says of it; decoration is drawn on the window itself.
-class NativeWindow final : public Peer {
+// One model window on the screen: a top-level window that draws every control itself into
+// one back buffer, a real button window per push button, the menu bar, and a window timer per
+// model timer. Each label also has a static window, drawn by nothing, that carries what a
+// screen reader says of it; the picture boxes that take the focus are children of the
+// window's own accessible object.
+class NativeWindow final : public Peer, private DrawnFocusStops {
 public:
     NativeWindow(SystemDesktop &desktop, Window &window);
     ~NativeWindow() override;
@@ -40,7 +43,7 @@ public:
     void changed() override;
 
 private:
-    class ChildPeer;
+    class ControlPeer;
     class TimerPeer;
 
     static LRESULT CALLBACK windowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
@@ -48,29 +51,65 @@ private:
 
     void createChildren();
     void createMenu();
-    void applyDpi(int dpi);
-    RECT controlRect(const Control &control) const;
-    void placeChild(const ChildPeer &child) const;
-    void invalidate(const Control &control) const;
-    void sizeClientArea();
+    void applyDpi(int monitorDpi, const RECT *suggested);
+    RECT frameAt(int dpi) const;
+    int fittingDpi(const RECT &work) const;
+    void placeWindow(const RECT *suggested, const RECT &work);
     int pixels(int twips) const;
     RECT pixelRect(const TwipsRect &place) const;
-    void moveFocus(bool forward);
+    RECT controlRect(const Control &control) const;
+    ControlPeer *peerOf(const Control &control) const;
 
-    void paintWindow() const;
-    void paint(const DRAWITEMSTRUCT &item) const;
-    void paintLabel(const Label &label, HDC dc, RECT box) const;
-    void paintPicture(const PictureBox &picture, HDC dc, RECT box) const;
+    void controlChanged(ControlPeer &peer);
+    void paintWindow();
+    void render(const RECT &area);
+    void drawLabel(ControlPeer &peer, RECT box);
+    void drawPicture(const PictureBox &picture, RECT box);
+    void makePictures();
+    // Inside the two-pixel sunken edge of a bordered box.
+    static RECT pictureArea(const PictureBox &picture, RECT box);
+    void drawFocusMark(RECT box);
+
+    Control *focusedControl() const;
+    void setFocusTo(Control *control);
+    void moveFocus(bool forward);
+    void showFocus(bool shown);
+    void invalidateStop(int index);
+
+    int stopCount() const override;
+    const PictureBox &stop(int index) const override;
+    RECT stopRect(int index) const override;
+    int focusedStop() const override;
+    void focusStop(int index) override;
 
     SystemDesktop &m_desktop;
     Window &m_window;
     HWND m_hwnd = nullptr;
+    // The monitor's DPI, which the frame is drawn at, and the one the client area is drawn at:
+    // the same unless the window would not fit the screen.
+    int m_monitorDpi = 96;
     int m_dpi = 96;
-    std::array<HFONT, 4> m_fonts{};
-    HBRUSH m_background = nullptr;
-    std::vector<std::unique_ptr<ChildPeer>> m_children;
+    PaintTools m_tools;
+    // The client area as last drawn, kept for the window's life and remade only for a new size.
+    HDC m_buffer = nullptr;
+    HBITMAP m_bufferBitmap = nullptr;
+    HGDIOBJ m_bufferOriginal = nullptr;
+    SIZE m_bufferSize{};
+    // Holds a picture while it is copied into the buffer.
+    HDC m_pictures = nullptr;
+    HGDIOBJ m_picturesOriginal = nullptr;
+    // The part of the buffer a paint draws, set anew for each paint.
+    HRGN m_clip = nullptr;
+
+    std::vector<std::unique_ptr<ControlPeer>> m_peers;
     std::vector<std::unique_ptr<TimerPeer>> m_timers;
-    HWND m_lastFocus = nullptr;
+    // The picture boxes of the focus order, drawn by this window.
+    std::vector<PictureBox *> m_stops;
+    int m_focusStop = -1;
+    bool m_hasFocus = false;
+    bool m_hideFocus = true;
+    Control *m_lastFocus = nullptr;
+    std::unique_ptr<WindowAccessible> m_accessible;
 };
 
 } // namespace ui

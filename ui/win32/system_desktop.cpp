@@ -1,5 +1,6 @@
 #include "system_desktop.h"
 
+#include "display.h"
 #include "identity.h"
 #include "native_window.h"
 #include "window.h"
@@ -28,10 +29,8 @@ BOOL CALLBACK centreChild(HWND child, LPARAM width) {
 // an icon and three buttons; its text and button stay in the middle. A box that is wide enough
 // already stays as it is.
 void fitTitle(HWND box) {
-    const UINT dpi = GetDpiForWindow(box);
-    NONCLIENTMETRICSW metrics{};
-    metrics.cbSize = sizeof metrics;
-    SystemParametersInfoForDpi(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0, dpi);
+    const int dpi = windowDpi(box);
+    const NONCLIENTMETRICSW metrics = nonClientMetrics(dpi);
     const HFONT font = CreateFontIndirectW(&metrics.lfCaptionFont);
     const HDC dc = GetDC(box);
     const HGDIOBJ old = SelectObject(dc, font);
@@ -43,9 +42,8 @@ void fitTitle(HWND box) {
     ReleaseDC(box, dc);
     DeleteObject(font);
 
-    const int needed = 2 * size.cx + 4 * GetSystemMetricsForDpi(SM_CXSIZE, dpi) +
-                       GetSystemMetricsForDpi(SM_CXSMICON, dpi) +
-                       2 * GetSystemMetricsForDpi(SM_CXFIXEDFRAME, dpi);
+    const int needed = 2 * size.cx + 4 * systemMetric(SM_CXSIZE, dpi) +
+                       systemMetric(SM_CXSMICON, dpi) + 2 * systemMetric(SM_CXFIXEDFRAME, dpi);
     RECT frame{};
     GetWindowRect(box, &frame);
     const int grow = needed - (frame.right - frame.left);

@@ -1,0 +1,105 @@
+#include "paint_tools.h"
+
+#include "fonts.h"
+
+#include <cstdint>
+
+namespace ui {
+
+namespace {
+
+COLORREF colorRef(Rgb color) {
+    return RGB(color.r, color.g, color.b);
+}
+
+// Each device pixel takes the picture pixel under its centre, the one before where the centre
+// falls on the line between two, so only the picture's own colours appear: at a whole-number
+// scale every picture pixel becomes an equal square, at a fractional one some rows and columns
+// are one device pixel wider than others, never blurred.
+HBITMAP scaledBitmap(const Bitmap &source, int width, int height, Rgb face) {
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void *bits = nullptr;
+    const HBITMAP bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    if (!bitmap)
+        return nullptr;
+    const std::uint32_t faceValue =
+        std::uint32_t(face.r) << 16 | std::uint32_t(face.g) << 8 | std::uint32_t(face.b);
+    auto *out = static_cast<std::uint32_t *>(bits);
+    for (int y = 0; y < height; ++y) {
+        const int sy = static_cast<int>(((2LL * y + 1) * source.height - 1) / (2LL * height));
+        for (int x = 0; x < width; ++x) {
+            const int sx = static_cast<int>(((2LL * x + 1) * source.width - 1) / (2LL * width));
+            const std::uint32_t pixel = source.at(sx, sy);
+            out[std::size_t(y) * width + x] = (pixel >> 24) == 0 ? faceValue : pixel & 0xFFFFFFu;
+        }
+    }
+    GdiFlush();
+    return bitmap;
+}
+
+} // namespace
+
+PaintTools::PaintTools() {
+    const LOGBRUSH dots{BS_SOLID, RGB(0, 0, 0), 0};
+    m_focusPen = ExtCreatePen(PS_COSMETIC | PS_ALTERNATE, 1, &dots, 0, nullptr);
+}
+
+PaintTools::~PaintTools() {
+    for (HFONT font : m_fonts)
+        DeleteObject(font);
+    forgetColors();
+    forgetPictures();
+    DeleteObject(m_focusPen);
+}
+
+void PaintTools::makeFonts(int dpi) {
+    for (FontSize size : {FontSize::Default, FontSize::Pt12, FontSize::Pt1425, FontSize::Pt1575}) {
+        HFONT &font = m_fonts[static_cast<int>(size)];
+        DeleteObject(font);
+        font = createDesignFont(size, dpi);
+    }
+}
+
+HBRUSH PaintTools::brush(Rgb color) {
+    const COLORREF value = colorRef(color);
+    for (const auto &[made, brush] : m_brushes) {
+        if (made == value)
+            return brush;
+    }
+    const HBRUSH made = CreateSolidBrush(value);
+    m_brushes.emplace_back(value, made);
+    return made;
+}
+
+HBITMAP PaintTools::picture(const Picture &picture, int width, int height, Rgb face) {
+    if (!picture || picture->width == 0 || picture->height == 0 || width <= 0 || height <= 0)
+        return nullptr;
+    for (const Scaled &scaled : m_pictures) {
+        if (scaled.source == picture && scaled.width == width && scaled.height == height &&
+            scaled.face == face)
+            return scaled.bitmap;
+    }
+    const HBITMAP bitmap = scaledBitmap(*picture, width, height, face);
+    m_pictures.push_back({picture, width, height, face, bitmap});
+    return bitmap;
+}
+
+void PaintTools::forgetColors() {
+    for (const auto &[value, brush] : m_brushes)
+        DeleteObject(brush);
+    m_brushes.clear();
+}
+
+void PaintTools::forgetPictures() {
+    for (const Scaled &scaled : m_pictures)
+        DeleteObject(scaled.bitmap);
+    m_pictures.clear();
+}
+
+} // namespace ui

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "controls.h"
+
+#include <windows.h>
+
+namespace ui {
+
+// What a window tells screen readers about the picture boxes that take the focus but that it
+// draws itself instead of making them windows of their own.
+class DrawnFocusStops {
+public:
+    virtual int stopCount() const = 0;
+    // Index 0 .. stopCount() - 1.
+    virtual const PictureBox &stop(int index) const = 0;
+    // In client pixels.
+    virtual RECT stopRect(int index) const = 0;
+    // The one that holds the focus now, or -1; a drawn stop holds it only while the window
+    // itself does.
+    virtual int focusedStop() const = 0;
+    virtual void focusStop(int index) = 0;
+
+protected:
+    ~DrawnFocusStops() = default;
+};
+
+// The window's accessible object for screen readers: the standard one of its client area, which
+// knows its child windows, with the drawn focus stops added as children 1 .. stopCount(). Made
+// on the first WM_GETOBJECT, so that a program nobody reads never loads the accessibility
+// libraries.
+class WindowAccessible {
+public:
+    WindowAccessible(HWND hwnd, DrawnFocusStops &stops);
+    ~WindowAccessible();
+    WindowAccessible(const WindowAccessible &) = delete;
+    WindowAccessible &operator=(const WindowAccessible &) = delete;
+
+    // The answer to WM_GETOBJECT; 0 hands it on to DefWindowProc.
+    LRESULT answer(WPARAM wParam, LPARAM lParam);
+    // The child id of a drawn focus stop, for NotifyWinEvent.
+    static LONG childId(int index) { return index + 1; }
+
+private:
+    class Object;
+
+    HWND m_hwnd;
+    DrawnFocusStops &m_stops;
+    Object *m_object = nullptr;
+};
+
+} // namespace ui
