@@ -145,6 +145,21 @@ export async function board(page) {
 }
 
 // The mark cells of tipster t (1..4), horses 1..6.
+// The page handles an event in a task of its own after the browser's: checks of what a click
+// or a key did wait until the board shows it, up to a timeout, and then read what it shows.
+export async function boardWhen(page, predicate, timeout = 3000) {
+  const end = Date.now() + timeout;
+  for (;;) {
+    const state = await board(page).catch(() => null);
+    if (state && predicate(state)) return state;
+    if (Date.now() > end) return state;
+    await sleep(20);
+  }
+}
+
+// For what must not change: long enough for the page to have handled what was sent.
+export const settle = () => sleep(250);
+
 export async function marks(page, t) {
   return page.evaluate(t => [0, 1, 2, 3, 4, 5].map(k =>
     document.querySelector(`[data-control="Label${3 + 6 * (t - 1) + k}"] .caption`).textContent), t);

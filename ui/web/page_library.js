@@ -22,6 +22,9 @@ var PotetokoPage = {
       Page.unfitted = new Set();
       Page.boxId = 0;
       Page.top = 1;
+      var channel = new MessageChannel();
+      channel.port1.onmessage = Page.resume;
+      Page.wake = channel.port2;
 
       var make = function(tag, className, parent) {
         var e = document.createElement(tag);
@@ -63,7 +66,9 @@ var PotetokoPage = {
       // Esc closes a modal dialog by itself; it is the box's OK, as Enter is. A click on the
       // backdrop moves the focus to the dialog, so the keys are taken there too.
       box.addEventListener('cancel', function(e) { e.preventDefault(); Page.closeBox(); });
-      box.addEventListener('close', Page.closeBox);
+      // Closed by the browser itself; a close event of an earlier box arrives after the next
+      // box has opened, and is not for it.
+      box.addEventListener('close', function() { if (!box.open) Page.closeBox(); });
       box.addEventListener('keydown', function(e) {
         if (e.key !== 'Enter' && e.key !== 'Escape') return;
         e.preventDefault();
@@ -89,13 +94,21 @@ var PotetokoPage = {
       addEventListener('keydown', unlock, true);
     },
 
+    // The program goes on in a task of its own, once the browser has done with the event
+    // that was queued, default action and all, as a desktop loop takes one message at a time.
     push: function(kind, target) {
       Page.queue.push(kind << 24 | target);
-      if (Page.waiting) {
-        var wakeUp = Page.waiting;
-        Page.waiting = null;
-        wakeUp(Page.take());
+      if (Page.waiting && !Page.waking) {
+        Page.waking = true;
+        Page.wake.postMessage(0);
       }
+    },
+    resume: function() {
+      Page.waking = false;
+      if (!Page.waiting || !Page.queue.length) return;
+      var wakeUp = Page.waiting;
+      Page.waiting = null;
+      wakeUp(Page.take());
     },
     take: function() {
       var packed = Page.queue.shift();
@@ -216,7 +229,13 @@ var PotetokoPage = {
   },
 
   potetoko_wait_event: function() {
-    return Asyncify.handleSleep(function(wakeUp) { Page.waiting = wakeUp; });
+    return Asyncify.handleSleep(function(wakeUp) {
+      Page.waiting = wakeUp;
+      if (Page.queue.length && !Page.waking) {
+        Page.waking = true;
+        Page.wake.postMessage(0);
+      }
+    });
   },
 
   potetoko_system_color: function(keyword, rgb) {
@@ -268,6 +287,7 @@ var PotetokoPage = {
     client.style.width = width + 'px';
     client.style.height = height + 'px';
     root.addEventListener('keydown', function(e) { Page.onKey(shown, e); });
+    root.addEventListener('focusin', function(e) { shown.lastFocus = e.target; });
     shown.root = root;
     shown.client = client;
     Page.windows.set(id, shown);
@@ -344,13 +364,22 @@ var PotetokoPage = {
     if (first) first.focus();
   },
 
+  // As a desktop activates the window below a closed one, the focus goes back to where it was
+  // in the window that is left, instead of to the page itself.
   potetoko_close_window: function(id) {
     var shown = Page.windows.get(id);
     if (!shown) return;
+    var hadFocus = shown.root.contains(document.activeElement);
     shown.ids.forEach(function(control) { Page.elements.delete(control); });
     if (shown.dialog && shown.root.open) shown.root.close();
     shown.root.remove();
     Page.windows.delete(id);
+    if (!hadFocus) return;
+    var left = Array.from(Page.windows.values()).pop();
+    if (!left) return;
+    var back = Page.canTakeFocus(left.lastFocus) ? left.lastFocus
+        : left.order.map(Page.focusTarget).find(Page.canTakeFocus);
+    if (back) back.focus();
   },
 
   potetoko_add_label: function(window, id, name, x, y, width, height, font, align, bordered,
