@@ -85,6 +85,7 @@ var PotetokoPage = {
           matchMedia(query).addEventListener('change', function() { Page.push(Page.SCHEME, 0); });
         });
       addEventListener('resize', Page.layOut);
+      Page.watchResolution();
       // Browsers let a page make sound only after a gesture of the player's.
       var unlock = function() {
         if (!Page.audio && window.AudioContext) Page.audio = new AudioContext();
@@ -131,17 +132,55 @@ var PotetokoPage = {
     },
 
     // The page shows the main window whole: scaled down, keeping its proportions, where the
-    // viewport is smaller, and never up.
+    // viewport is smaller, and never up. A phone widens its layout viewport to a page too wide
+    // for it, so the screen's size is read from the root element, which keeps the device's.
+    // The board starts on a whole device pixel, so its one-pixel lines and its pictures stay
+    // sharp at any devicePixelRatio.
     layOut: function() {
-      var app = Page.app;
+      var app = Page.app, root = document.documentElement;
       app.style.transform = '';
       var width = app.offsetWidth, height = app.offsetHeight;
       if (!width || !height) return;
-      var scale = Math.min(1, innerWidth / width, innerHeight / height);
+      var scale = Math.min(1, root.clientWidth / width, root.clientHeight / height);
       if (scale < 1) app.style.transform = 'scale(' + scale + ')';
-      Page.stage.style.width = width * scale + 'px';
-      Page.stage.style.height = height * scale + 'px';
-      Page.stage.classList.toggle('scaled', scale < 1);
+      var stage = Page.stage.style;
+      stage.width = width * scale + 'px';
+      stage.height = height * scale + 'px';
+      // A whole number of CSS pixels that is also a whole number of device pixels.
+      var whole = function(css) {
+        for (var m = Math.floor(Math.max(0, css)); m > 0; m--) {
+          var device = m * devicePixelRatio;
+          if (Math.abs(device - Math.round(device)) < 1e-6) return m;
+        }
+        return 0;
+      };
+      stage.marginLeft = whole((root.clientWidth - width * scale) / 2) + 'px';
+      stage.marginTop = scale < 1 ? '0' : whole(Math.min(16, (root.clientHeight - height) / 2)) + 'px';
+      Page.elements.forEach(Page.snap);
+    },
+    // Browser zoom and a move to another screen change devicePixelRatio.
+    watchResolution: function() {
+      matchMedia('(resolution: ' + devicePixelRatio + 'dppx)').addEventListener('change',
+        function() { Page.layOut(); Page.watchResolution(); }, {once: true});
+    },
+    // A position in CSS pixels on the nearest device pixel.
+    device: function(css) {
+      return Math.round(css * devicePixelRatio) / devicePixelRatio;
+    },
+    // Lines are a whole number of device pixels thick, and pictures stand on whole device
+    // pixels, so neither is blended into its neighbours where a CSS pixel is not a whole
+    // number of device pixels.
+    snap: function(entry) {
+      if (entry.line) {
+        var thick = Math.max(1, Math.round(devicePixelRatio)) / devicePixelRatio;
+        var r = entry.line, style = entry.element.style;
+        style.left = Page.device(r[0]) + 'px';
+        style.top = Page.device(r[1]) + 'px';
+        style.width = (r[2] > 1 ? Page.device(r[2]) : thick) + 'px';
+        style.height = (r[3] > 1 ? Page.device(r[3]) : thick) + 'px';
+      } else if (entry.canvas) {
+        entry.element.style.transform = 'translateX(' + Page.device(entry.left) + 'px)';
+      }
     },
 
     place: function(e, x, y, width, height) {
@@ -447,20 +486,25 @@ var PotetokoPage = {
       e.appendChild(canvas);
     }
     Page.place(e, 0, y, width, height);
-    e.style.transform = 'translateX(' + x + 'px)';
     e.tabIndex = 0;
     e.setAttribute('role', 'img');
     e.setAttribute('aria-label', UTF16ToString(spoken));
     e.hidden = true;
     Page.adopt(window, id, UTF8ToString(name), e);
-    Page.elements.get(id).canvas = canvas;
+    var entry = Page.elements.get(id);
+    entry.canvas = canvas;
+    entry.left = x;
+    Page.snap(entry);
   },
 
   potetoko_show_picture: function(id, picture, left, visible) {
     var entry = Page.elements.get(id);
     if (!entry) return;
     entry.element.hidden = !visible;
-    entry.element.style.transform = 'translateX(' + left + 'px)';
+    if (entry.left !== left) {
+      entry.left = left;
+      Page.snap(entry);
+    }
     if (entry.picture === picture) return;
     entry.picture = picture;
     var canvas = entry.canvas, source = Page.pictures.get(picture);
@@ -497,9 +541,11 @@ var PotetokoPage = {
 
   potetoko_add_line: function(window, id, name, x, y, width, height) {
     var e = Page.make('div', 'line');
-    Page.place(e, x, y, width, height);
     e.setAttribute('aria-hidden', 'true');
     Page.adopt(window, id, UTF8ToString(name), e);
+    var entry = Page.elements.get(id);
+    entry.line = [x, y, width, height];
+    Page.snap(entry);
   },
 
   potetoko_set_line_color: function(id, css) {
