@@ -56,7 +56,7 @@ public:
         ticker = addTimer("Ticker", 50);
         ticker->onTick = [this] {
             ++ticks;
-            if (ticks == askAt) {
+            if (ticks == askAt || askEveryTick) {
                 log.push_back("B asked");
                 this->desktop().message(*this, u"B");
                 log.push_back("B returned");
@@ -73,6 +73,7 @@ public:
     int ticks = 0;
     int askAt = 0;
     int endAt = 0;
+    bool askEveryTick = false;
     std::vector<std::string> &log;
 };
 
@@ -274,6 +275,46 @@ TEST_CASE_FIXTURE(Fixture, "aSecondBoxWaitsForTheFirstAndEachReturnsAfterItsOwnO
     CHECK(page.boxesShown[1].second == u"B");
     CHECK(page.boxesShown[2].second == u"C");
     CHECK(page.boxesAtOnce == 0);
+}
+
+// A handler that asks for a box on every tick while one is open would stack a wait on a wait
+// without end; past four boxes open or waiting, the rest are refused and return at once.
+TEST_CASE_FIXTURE(Fixture, "boxesAskedForWithoutEndAreRefusedPastFour") {
+    BoxWindow *window = nullptr;
+    std::vector<std::string> log;
+    int step = 0;
+    std::size_t returnedBeforeOk = 0;
+    page.player = [&](RecordingPage &p) -> Event {
+        ++step;
+        const int ticker = p.timerWithPeriod(50);
+        if (step == 1)
+            return p.click("Ask", "Boxes");
+        if (step <= 21)
+            return RecordingPage::tick(ticker);
+        if (step == 22)
+            returnedBeforeOk =
+                static_cast<std::size_t>(std::count(log.begin(), log.end(), "B returned"));
+        if (p.boxOnPage)
+            return p.pressOk();
+        window->askEveryTick = false;
+        window->endAt = window->ticks + 1;
+        return RecordingPage::tick(ticker);
+    };
+    desktop.play([&] {
+        auto game = std::make_unique<BoxGame>(desktop, log, 0, 0);
+        window = &game->window;
+        window->askEveryTick = true;
+        return game;
+    });
+    // A, then three B's waiting behind it; the other seventeen were refused.
+    CHECK(returnedBeforeOk == 17);
+    REQUIRE(page.boxesShown.size() == 5);
+    CHECK(page.boxesShown[0].second == u"A");
+    for (int i = 1; i <= 3; ++i)
+        CHECK(page.boxesShown[i].second == u"B");
+    CHECK(page.boxesShown[4].second == u"C");
+    CHECK(page.boxesAtOnce == 0);
+    CHECK(std::count(log.begin(), log.end(), "B returned") == 20);
 }
 
 TEST_CASE_FIXTURE(Fixture, "endingWhileABoxIsOpenTakesItDownAndReturnsAtOnce") {

@@ -70,6 +70,12 @@ var PotetokoPage = {
       // box has opened, and is not for it.
       box.addEventListener('close', function() { if (!box.open) Page.closeBox(); });
       box.addEventListener('keydown', function(e) {
+        // OK is the box's one stop of Tab, as on the desktop.
+        if (e.key === 'Tab') {
+          e.preventDefault();
+          Page.boxOk.focus();
+          return;
+        }
         if (e.key !== 'Enter' && e.key !== 'Escape') return;
         e.preventDefault();
         if (!e.repeat) Page.closeBox();

@@ -9,6 +9,11 @@ namespace ui::web {
 
 namespace {
 
+// Each box waiting behind another is one more level of handlers on the stack that the wait
+// saves and restores; a handler that asks for a box on every tick would pile them up without
+// end, so past a few more are refused.
+constexpr std::size_t mostBoxes = 4;
+
 constexpr std::array<SystemColor, 4> schemeColors{SystemColor::HighlightText,
                                                   SystemColor::ButtonFace, SystemColor::ButtonText,
                                                   SystemColor::WindowText};
@@ -37,7 +42,7 @@ void WebDesktop::readScheme() {
 }
 
 void WebDesktop::message(Window &, const Text &text) {
-    if (m_ending)
+    if (m_ending || m_boxes.size() >= mostBoxes)
         return;
     const int id = newId();
     m_boxes.push_back({id, text});

@@ -32,7 +32,7 @@ public:
 
     Rgb systemColor(SystemColor color) const override;
     // A box asked for while another is open waits behind it; each returns once its own box has
-    // been closed.
+    // been closed. Past a few boxes open or waiting, more are refused and return at once.
     void message(Window &owner, const Text &text) override;
     void beep() override;
     // Stops the timers and takes the boxes down at once; the game goes when the running
