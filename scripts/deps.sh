@@ -1,6 +1,6 @@
 #!/bin/sh
 # Installs the Debian packages a build needs, skipping those already there.
-# Usage: scripts/deps.sh [--tests]
+# Usage: scripts/deps.sh [--tests] [--web]
 set -eu
 
 packages="cmake g++ make pkgconf qt6-base-dev libxcb1-dev fonts-ipafont-gothic"
@@ -12,6 +12,8 @@ if [ "${1:-}" = "--tests" ]; then
     packages="$packages g++-mingw-w64-x86-64-posix wine64 nsis openbox wmctrl imagemagick"
     packages="$packages x11-utils bc"
 fi
+# The browser build and its tests: emscripten, node for its tools and tests, Chromium.
+case " $* " in *" --web "*) packages="$packages emscripten nodejs chromium" ;; esac
 
 missing=""
 for package in $packages; do
