@@ -16,12 +16,38 @@ async function clickAt(page, selector) {
 }
 
 await run('clicks', async ({checks, browser, url}) => {
-  const {page, problems} = await open(browser, url);
+  const {page, problems} = await open(browser, url, {
+    // Counts the tones the page makes: the beep.
+    before: p => p.evaluateOnNewDocument(() => {
+      window.tones = 0;
+      const make = AudioContext.prototype.createOscillator;
+      AudioContext.prototype.createOscillator = function() {
+        window.tones++;
+        window.toneContext = this;
+        return make.call(this);
+      };
+    }),
+  });
 
-  let before = await board(page);
-  for (const name of ['Command8', 'Command9']) await clickAt(page, `[data-control="${name}"]`);
+  // With every point staked, one more click is refused with the beep and changes nothing.
+  for (let i = 0; i < 30; i++) await click(page, 'Command6');
+  let before = await boardWhen(page, s => s.balance === '0');
+  checks.equal([before.balance, before.stakes[5]], ['0', '30'], 'thirty clicks stake all thirty points');
+  checks.equal(await page.evaluate(() => window.tones), 0, 'no beep while points are left');
+  await click(page, 'Command6');
+  await page.waitForFunction(() => window.tones > 0, {timeout: 3000}).catch(() => {});
+  // The browser lets the page sound: the click was the player's.
+  checks.equal(await page.evaluate(() => window.toneContext?.state), 'running', 'the tone sounds');
   await settle();
-  checks.equal(await board(page), before, 'clicks on the disabled つぎのれーすへ and BETやり直し change nothing');
+  checks.equal(await page.evaluate(() => window.tones), 1, 'the click with no points left beeps once');
+  checks.equal(await board(page), before, 'and changes nothing');
+  await click(page, 'Command9');
+  await boardWhen(page, s => s.balance === '30');
+
+  before = await board(page);
+  for (const name of ['Command8']) await clickAt(page, `[data-control="${name}"]`);
+  await settle();
+  checks.equal(await board(page), before, 'a click on the disabled つぎのれーすへ changes nothing');
 
   await click(page, 'Command2');
   before = await boardWhen(page, s => s.balance === '29');

@@ -126,7 +126,8 @@ await run('e2e_play', async ({checks, browser, url}) => {
 
   // The next race: the board and the gate reset.
   await click(page, 'Command8');
-  state = await boardWhen(page, s => s.race === '2');
+  // Runners go to their places with the next drawn frame.
+  state = await boardWhen(page, s => s.race === '2' && s.runners.every(x => x === 32));
   checks.equal(state.race, '2', 'race 2');
   checks.equal(state.stakes, ['0', '0', '0', '0', '0', '0'], 'the stakes are cleared');
   checks.equal(state.slots, ['', '', '', '', '', ''], 'the finishing board is cleared');

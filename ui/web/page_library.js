@@ -20,6 +20,9 @@ var PotetokoPage = {
       Page.pictures = new Map();
       Page.timers = new Map();
       Page.unfitted = new Set();
+      Page.moved = new Set();
+      Page.moveTimer = 0;
+      Page.movedAt = 0;
       Page.boxId = 0;
       Page.top = 1;
       var channel = new MessageChannel();
@@ -92,20 +95,15 @@ var PotetokoPage = {
         });
       addEventListener('resize', Page.layOut);
       Page.watchResolution();
-      // Browsers let a page make sound only after a gesture of the player's.
-      var unlock = function() {
-        if (!Page.audio && window.AudioContext) Page.audio = new AudioContext();
-        if (Page.audio && Page.audio.state === 'suspended') Page.audio.resume();
-      };
-      addEventListener('pointerdown', unlock, true);
-      addEventListener('keydown', unlock, true);
     },
 
     // The program goes on in a task of its own, once the browser has done with the event
     // that was queued, default action and all, as a desktop loop takes one message at a time.
+    // A clock's tick is a task of its own already.
     push: function(kind, target) {
       Page.queue.push(kind << 24 | target);
-      if (Page.waiting && !Page.waking) {
+      if (kind === Page.TICK && !Page.waking) Page.resume();
+      else if (Page.waiting && !Page.waking) {
         Page.waking = true;
         Page.wake.postMessage(0);
       }
@@ -246,6 +244,23 @@ var PotetokoPage = {
       }
     },
 
+    // Runners go to their new places at most 30 times a second. Each horse moves on one tick
+    // in six, about 17 times a second at the 10 ms tick, so no step of a horse is lost to the
+    // eye, and the browser draws half the frames it would for every tick.
+    moveSoon: function(entry) {
+      Page.moved.add(entry);
+      if (Page.moveTimer) return;
+      var wait = Math.max(0, Page.MOVE_PERIOD - (performance.now() - Page.movedAt));
+      Page.moveTimer = setTimeout(Page.moveAll, wait);
+    },
+    moveAll: function() {
+      Page.moveTimer = 0;
+      Page.movedAt = performance.now();
+      Page.moved.forEach(Page.snap);
+      Page.moved.clear();
+    },
+    MOVE_PERIOD: 33,
+
     fitSoon: function(e) {
       if (!Page.unfitted.size) requestAnimationFrame(Page.fitAll);
       Page.unfitted.add(e);
@@ -289,10 +304,15 @@ var PotetokoPage = {
     for (var i = 0; i < 3; i++) HEAPU8[rgb + i] = +parts[i] || 0;
   },
 
-  // A short tone in place of the system beep.
+  // A short tone in place of the system beep. The beep answers a click, so the browser lets the
+  // page make sound; between beeps the audio is suspended and costs nothing.
   potetoko_beep: function() {
+    if (!Page.audio && window.AudioContext) Page.audio = new AudioContext();
     var audio = Page.audio;
     if (!audio) return;
+    audio.resume();
+    clearTimeout(Page.quiet);
+    Page.quiet = setTimeout(function() { audio.suspend(); }, 500);
     var now = audio.currentTime;
     var tone = audio.createOscillator();
     var gain = audio.createGain();
@@ -509,7 +529,7 @@ var PotetokoPage = {
     entry.element.hidden = !visible;
     if (entry.left !== left) {
       entry.left = left;
-      Page.snap(entry);
+      Page.moveSoon(entry);
     }
     if (entry.picture === picture) return;
     entry.picture = picture;

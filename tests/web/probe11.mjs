@@ -1,0 +1,14 @@
+import {serve, launch, open, waitForBox, sleep} from './harness.mjs';
+const server = await serve('/work/wt/web/build-web/app/web');
+const browser = await launch();
+await (await browser.pages())[0].close();
+const {page} = await open(browser, server.url);
+const c = await page.createCDPSession(); await c.send('Performance.enable');
+const m = async () => Object.fromEntries((await c.send('Performance.getMetrics')).metrics.map(x => [x.name, x.value]));
+await sleep(800);
+const b = await m(); const t = performance.now();
+await page.click('[data-control="Command7"]');
+await waitForBox(page, 'はい　全馬ごーるいたしました', 60000);
+const s = (performance.now() - t)/1000; const a = await m();
+for (const k of Object.keys(a)) if (typeof a[k] === 'number' && a[k] !== b[k]) console.log(k, (a[k]-b[k]).toFixed(3), k.endsWith('Duration') ? ((a[k]-b[k])/s*100).toFixed(1)+'%' : '');
+await browser.close(); server.close();

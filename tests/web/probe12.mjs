@@ -1,0 +1,22 @@
+import {serve, launch, open, waitForBox, sleep} from './harness.mjs';
+import fs from 'node:fs';
+const server = await serve('/work/wt/web/build-web/app/web');
+const browser = await launch();
+await (await browser.pages())[0].close();
+const {page} = await open(browser, server.url);
+await sleep(800);
+await page.tracing.start({path: '/tmp/trace.json', categories: ['toplevel', 'blink', 'cc', 'viz', 'v8', 'disabled-by-default-devtools.timeline']});
+await page.click('[data-control="Command7"]');
+await sleep(5000);
+await page.tracing.stop();
+await browser.close(); server.close();
+const t = JSON.parse(fs.readFileSync('/tmp/trace.json'));
+const ev = t.traceEvents || t;
+const names = {};
+for (const e of ev) if (e.ph === 'M' && e.name === 'thread_name') names[e.pid + ':' + e.tid] = e.args.name;
+const byThread = {}, byName = {};
+for (const e of ev) if (e.ph === 'X' && e.tdur) { const k = names[e.pid+':'+e.tid] || e.tid; if (e.cat === 'toplevel' || e.name === 'ThreadControllerImpl::RunTask' || e.name==='RunTask') { byThread[k] = (byThread[k]||0) + e.tdur; } }
+console.log('toplevel tdur per thread (ms over 5s):', Object.entries(byThread).map(([k,v]) => `${k}=${(v/1000).toFixed(0)}`).join(' '));
+const main = Object.entries(names).find(([k,v]) => v === 'CrRendererMain');
+for (const e of ev) if (e.ph === 'X' && e.tdur && (e.pid+':'+e.tid) === main[0]) byName[e.name] = (byName[e.name]||0) + e.tdur;
+console.log(Object.entries(byName).sort((a,b)=>b[1]-a[1]).slice(0,25).map(([k,v]) => `${k}=${(v/1000).toFixed(0)}`).join('\n'));
