@@ -493,9 +493,11 @@ TEST_CASE_FIXTURE(Fixture, "aSchemeChangeRedrawsTheTextTheReadabilityRulePicks")
     CHECK(after["Label53"] == "#000000");
     CHECK(before["Label46"] == "ButtonText");
     CHECK(after["Label46"] == "#000000");
-    // A scheme ground with scheme text is the browser's to resolve.
+    // Button text on the button face, the scheme's own pair, is the browser's to resolve.
     CHECK(after["Label41"] == "ButtonText");
-    CHECK(after["Label52"] == "ButtonText");
+    // The place captions' button text on the white window is no pair: it keeps to black.
+    CHECK(before["Label52"] == "ButtonText");
+    CHECK(after["Label52"] == "#000000");
     // Fixed white on black stays.
     CHECK(after["Label47"] == "#ffffff");
 }
