@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -102,6 +103,18 @@ struct Fixture {
 constexpr int gatePeriod = 1500;
 constexpr int runPeriod = 10;
 constexpr int gallopPeriod = 200;
+
+// What a player pressing OK and the page's clocks give while a race runs: OK on a box, the
+// gate's tick, a running tick; nothing once the race is settled.
+std::optional<Event> carryRace(RecordingPage &p) {
+    if (p.boxOnPage)
+        return p.pressOk();
+    if (const int gate = p.timerWithPeriod(gatePeriod))
+        return RecordingPage::tick(gate);
+    if (const int run = p.timerWithPeriod(runPeriod))
+        return RecordingPage::tick(run);
+    return std::nullopt;
+}
 
 } // namespace
 
@@ -366,12 +379,8 @@ TEST_CASE_FIXTURE(Fixture, "inputBehindABoxChangesNothing") {
             boxCounts.push_back(p.boxesShown.size());
             return p.menu("Mnuquit");
         }
-        if (p.boxOnPage)
-            return p.pressOk();
-        if (const int gate = p.timerWithPeriod(gatePeriod))
-            return RecordingPage::tick(gate);
-        if (const int run = p.timerWithPeriod(runPeriod))
-            return RecordingPage::tick(run);
+        if (const auto event = carryRace(p))
+            return *event;
         reachedFinished = true;
         CHECK(p.windowId("frmAbout") == 0);
         CHECK(p.element("Command8").enabled);
@@ -443,13 +452,7 @@ TEST_CASE_FIXTURE(Fixture, "readersHearTheBalanceStakesAndSlotsOncePerEvent") {
             return p.click("Command9");
         if (step == 3)
             return p.click("Command7");
-        if (p.boxOnPage)
-            return p.pressOk();
-        if (const int gate = p.timerWithPeriod(gatePeriod))
-            return RecordingPage::tick(gate);
-        if (const int run = p.timerWithPeriod(runPeriod))
-            return RecordingPage::tick(run);
-        return p.menu("Mnuquit");
+        return carryRace(p).value_or(p.menu("Mnuquit"));
     };
     playForm(5);
     REQUIRE(heard.size() > 4);
