@@ -170,6 +170,9 @@ await run('e2e_play', async ({checks, browser, url}) => {
     else if (close === 'OK') await page.click(`${dialog} [data-control="cmdOK"]`);
     else await page.click(`${dialog} .closebox`);
     checks.check(await aboutWhen(d => d === null) === null, `${close} closes the version dialog`);
+    checks.check(await page.evaluate(() =>
+      document.querySelector('[data-window="Form1"]').contains(document.activeElement)),
+    `the focus goes back to the main window (closed by ${close})`);
   }
   await page.click('[data-menu="Mnuversion"]');
   checks.check((await aboutWhen(d => d !== null))?.description.endsWith('がんばって予想してねっ。'),

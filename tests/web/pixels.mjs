@@ -56,6 +56,28 @@ await run('pixels', async ({checks, browser, url}) => {
     checks.check([...colours].every(c => horse2.includes(c)) && colours.size === 3,
       `horse 2 is drawn in its three colours only, nothing blended ${tag}: ${[...colours]}`);
     if (art.length) frames[dpr] = art.join();
+    // A caption is condensed only when its widest word does not fit its label, as "point"
+    // in IPAPGothic does not; and then it fits.
+    const fitting = await page.evaluate(() => Array.from(document.querySelectorAll('.label'))
+      .filter(e => e.firstChild.textContent).map(e => {
+        const caption = e.firstChild;
+        const style = getComputedStyle(e);
+        const inner = e.clientWidth - parseFloat(style.paddingLeft) - parseFloat(style.paddingRight);
+        const probe = caption.cloneNode(true);
+        probe.style.cssText = 'position:absolute;visibility:hidden;white-space:nowrap;transform:none';
+        const widest = Math.max(...caption.textContent.split(/\s+/).map(word => {
+          probe.textContent = /^[\x21-\x7e]+$/.test(word) ? word : word[0];
+          e.appendChild(probe);
+          const width = probe.getBoundingClientRect().width;
+          probe.remove();
+          return width;
+        }));
+        return {name: e.dataset.control, condensed: !!caption.style.transform,
+          needs: widest > inner + 0.5, fits: caption.getBoundingClientRect().width <= inner + 0.5};
+      }));
+    checks.equal(fitting.filter(f => f.condensed !== f.needs).map(f => f.name), [],
+      `captions are condensed where a word is wider than the label, and only there ${tag}`);
+    checks.equal(fitting.filter(f => !f.fits).map(f => f.name), [], `every caption fits its label's width ${tag}`);
     checks.equal(problems, [], `no console error ${tag}`);
     await page.close();
   }
