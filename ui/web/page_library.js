@@ -352,7 +352,6 @@ var PotetokoPage = {
     client.style.width = width + 'px';
     client.style.height = height + 'px';
     root.addEventListener('keydown', function(e) { Page.onKey(shown, e); });
-    root.addEventListener('focusin', function(e) { shown.lastFocus = e.target; });
     shown.root = root;
     shown.client = client;
     Page.windows.set(id, shown);
@@ -429,22 +428,15 @@ var PotetokoPage = {
     if (first) first.focus();
   },
 
-  // As a desktop activates the window below a closed one, the focus goes back to where it was
-  // in the window that is left, instead of to the page itself.
+  // A dialog is closed before it goes, so the browser gives the focus back to where it was
+  // before the dialog opened, as a desktop activates the window below.
   potetoko_close_window: function(id) {
     var shown = Page.windows.get(id);
     if (!shown) return;
-    var hadFocus = shown.root.contains(document.activeElement);
     shown.ids.forEach(function(control) { Page.elements.delete(control); });
     if (shown.dialog && shown.root.open) shown.root.close();
     shown.root.remove();
     Page.windows.delete(id);
-    if (!hadFocus) return;
-    var left = Array.from(Page.windows.values()).pop();
-    if (!left) return;
-    var back = Page.canTakeFocus(left.lastFocus) ? left.lastFocus
-        : left.order.map(Page.focusTarget).find(Page.canTakeFocus);
-    if (back) back.focus();
   },
 
   potetoko_add_label: function(window, id, name, x, y, width, height, font, align, bordered,
