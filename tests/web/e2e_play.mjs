@@ -37,6 +37,8 @@ await run('e2e_play', async ({checks, browser, url}) => {
   }
   checks.equal(state.stakes, ['0', '0', '0', '0', '0', '0'], 'six stakes of 0');
   checks.equal(state.slots, ['', '', '', '', '', ''], 'an empty finishing board');
+  const firstForecast = [];
+  for (let t = 1; t <= 4; t++) firstForecast.push(...await marks(page, t));
   checks.equal(await page.title(), 'ぽてとこ', 'the page is titled ぽてとこ');
   checks.equal(await focused(page), 'Picture13', 'the focus rests on the first runner');
   checks.check(await page.evaluate(() => document.querySelector('link[rel=icon]').href
@@ -200,5 +202,20 @@ await run('e2e_play', async ({checks, browser, url}) => {
   state = await boardWhen(page, s => s.balance === '30');
   checks.equal([state.balance, state.race, state.ended], ['30', '1', false],
     'a new game starts at 30 points, race 1');
+  const newForecast = [];
+  for (let t = 1; t <= 4; t++) newForecast.push(...await marks(page, t));
+  // Drawn from a generator seeded afresh: the first game's forecast comes again about once
+  // in 800 000 games.
+  checks.check(newForecast.join() !== firstForecast.join(), 'with a forecast of its own, from a fresh seed');
   checks.equal(problems, [], 'no console error, failed request or exception');
+
+  // Closing the tab asks nothing.
+  let asked = 0;
+  page.on('dialog', dialog => {
+    asked++;
+    dialog.accept();
+  });
+  await page.close({runBeforeUnload: true});
+  await new Promise(resolve => setTimeout(resolve, 300));
+  checks.equal(asked, 0, 'the tab closes without a question');
 });

@@ -84,6 +84,30 @@ await run('pixels', async ({checks, browser, url}) => {
   checks.check(frames[1] && frames[1] === frames[2],
     'at devicePixelRatio 2 every pixel of the picture is a 2 x 2 block of the same colour');
 
+  // The browser zooms while the game runs: devicePixelRatio goes from 1 to 1.5, no reload.
+  // A real zoom also resizes the page's viewport, which sends a resize event; the emulated
+  // one sends none, so the test sends it.
+  {
+    const {page, problems} = await open(browser, url, {width: 800, height: 700, scale: 1});
+    await page.setViewport({width: 800, height: 700, deviceScaleFactor: 1.5});
+    await page.evaluate(() => dispatchEvent(new Event('resize')));
+    await new Promise(resolve => setTimeout(resolve, 300));
+    const box = await clientBox(page);
+    const image = await shoot(page);
+    const colours = new Set();
+    for (let y = 0; y < 41 * 1.5; y++) {
+      for (let x = 0; x < 58 * 1.5; x++) {
+        colours.add(hex(image.at(Math.round((box.x + 32) * 1.5) + x, Math.round((box.y + 248) * 1.5) + y)));
+      }
+    }
+    checks.check([...colours].every(c => horse2.includes(c)),
+      `zoomed to 1.5 while open, horse 2 stays unblended: ${[...colours]}`);
+    checks.equal(hex(image.at((box.x + 96.5) * 1.5, (box.y + 400.5) * 1.5)), '#000000',
+      'and the gate line stays black');
+    checks.equal(problems, [], 'no console error after the zoom');
+    await page.close();
+  }
+
   // A phone: the whole board scaled down to the width, in proportion, and played by touch.
   for (const dpr of [1, 2]) {
     const {page, problems} = await open(browser, url, {width: 360, height: 640, scale: dpr,
