@@ -40,8 +40,12 @@ var PotetokoPage = {
       Page.app = make('div', 'app', Page.stage);
       Page.notice = make('div', 'ended', Page.app);
       Page.notice.hidden = true;
-      make('p', '', Page.notice).textContent = 'ゲームはおわりました。';
+      var ended = make('p', '', Page.notice);
+      ended.textContent = 'ゲームはおわりました。';
+      ended.id = 'ended';
       Page.again = make('button', 'again', Page.notice);
+      // The focus goes to the button; a reader says what has happened along with it.
+      Page.again.setAttribute('aria-describedby', 'ended');
       Page.again.type = 'button';
       Page.again.textContent = 'あたらしいゲームをはじめる';
       Page.again.addEventListener('click', function() { Page.push(Page.NEW_GAME, 0); });
