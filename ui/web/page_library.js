@@ -197,9 +197,9 @@ var PotetokoPage = {
       e.style.width = width + 'px';
       e.style.height = height + 'px';
     },
-    adopt: function(window, id, name, e, focusTarget) {
+    adopt: function(window, id, name, e) {
       e.dataset.control = name;
-      Page.elements.set(id, {element: e, focus: focusTarget || e, window: window});
+      Page.elements.set(id, {element: e, window: window});
       var shown = Page.windows.get(window);
       shown.ids.push(id);
       shown.client.appendChild(e);
@@ -207,10 +207,6 @@ var PotetokoPage = {
     element: function(id) {
       var entry = Page.elements.get(id);
       return entry ? entry.element : null;
-    },
-    focusTarget: function(id) {
-      var entry = Page.elements.get(id);
-      return entry ? entry.focus : null;
     },
     canTakeFocus: function(e) {
       return e && e.isConnected && !e.disabled && !e.hidden;
@@ -220,7 +216,7 @@ var PotetokoPage = {
     // first; the main window lets the browser go on to the page around it.
     onKey: function(shown, e) {
       if (e.key === 'Tab') {
-        var order = shown.order.map(Page.focusTarget);
+        var order = shown.order.map(Page.element);
         var at = order.indexOf(document.activeElement);
         if (at < 0) return;
         var step = e.shiftKey ? -1 : 1;
@@ -428,7 +424,7 @@ var PotetokoPage = {
     if (!shown.dialog) return;
     shown.root.style.zIndex = ++Page.top;
     if (shown.root.contains(document.activeElement)) return;
-    var first = shown.order.map(Page.focusTarget).find(Page.canTakeFocus);
+    var first = shown.order.map(Page.element).find(Page.canTakeFocus);
     if (first) first.focus();
   },
 
@@ -576,12 +572,12 @@ var PotetokoPage = {
   },
 
   potetoko_has_focus: function(id) {
-    var target = Page.focusTarget(id);
+    var target = Page.element(id);
     return target !== null && document.activeElement === target;
   },
 
   potetoko_focus: function(id) {
-    var target = Page.focusTarget(id);
+    var target = Page.element(id);
     if (target) target.focus();
   },
 
