@@ -58,17 +58,14 @@ public:
     // More than one box on the page at once never happens; this counts the times it did.
     int boxesAtOnce = 0;
     std::vector<ui::Text> announcements;
-    std::vector<int> closedWindows;
     std::set<int> pictures;
     int icon = 0;
     bool endNotice = false;
     int beeps = 0;
-    int eventsTaken = 0;
+    // Windows brought to the front, by id.
+    std::vector<int> raised;
 
-    ui::web::Event nextEvent() override {
-        ++eventsTaken;
-        return player(*this);
-    }
+    ui::web::Event nextEvent() override { return player(*this); }
     ui::Rgb systemColor(ui::SystemColor color) override { return scheme.at(color); }
     void beep() override { ++beeps; }
 
@@ -90,11 +87,10 @@ public:
     void setTabOrder(int window, const std::vector<int> &controls) override {
         windows.at(window).tabOrder = controls;
     }
-    void raiseWindow(int) override {}
+    void raiseWindow(int window) override { raised.push_back(window); }
     void closeWindow(int window) override {
         std::erase_if(elements, [window](const auto &e) { return e.second.window == window; });
         windows.erase(window);
-        closedWindows.push_back(window);
     }
 
     void addLabel(int window, int label, const std::string &name,

@@ -439,6 +439,27 @@ TEST_CASE_FIXTURE(Fixture, "aNewGameStartsAfreshAfterTheEnd") {
     CHECK(looked);
 }
 
+// The one refusal: a stake with no points left sounds the page's beep and changes nothing.
+TEST_CASE_FIXTURE(Fixture, "aStakeWithNoPointsLeftBeeps") {
+    int clicks = 0;
+    ui::Text stakeBeforeLast;
+    page.player = [&](RecordingPage &p) -> Event {
+        if (clicks < 31) {
+            ++clicks;
+            if (clicks == 31) {
+                stakeBeforeLast = p.element("Label39").caption;
+                CHECK(p.beeps == 0);
+            }
+            return p.click("Command6");
+        }
+        CHECK(p.element("Label39").caption == stakeBeforeLast);
+        return p.menu("Mnuquit");
+    };
+    playForm(4);
+    CHECK(stakeBeforeLast == u"30");
+    CHECK(page.beeps == 1);
+}
+
 TEST_CASE_FIXTURE(Fixture, "readersHearTheBalanceStakesAndSlotsOncePerEvent") {
     int step = 0;
     std::vector<std::vector<ui::Text>> heard;
@@ -545,6 +566,7 @@ TEST_CASE_FIXTURE(Fixture, "theVersionDialogComesAndGoesWithItsEvents") {
             for (const auto &[id, w] : p.windows)
                 dialogs += w.name == "frmAbout";
             CHECK(dialogs == 1);
+            CHECK(p.raised == std::vector<int>{p.windowId("frmAbout")});
             return p.click("cmdOK", "frmAbout");
         }
         default:

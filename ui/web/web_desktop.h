@@ -55,7 +55,6 @@ public:
     Page &page() { return m_page; }
     // Readers hear of it once the running event has been handled.
     void announce(const Text &spoken) { m_announcements.push_back(spoken); }
-    bool ending() const { return m_ending; }
 
 private:
     Event next();
