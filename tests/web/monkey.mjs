@@ -55,7 +55,7 @@ function record() {
   }).observe(box, {attributes: true, attributeFilter: ['open']});
 }
 
-// The rules of Parts that hold after any event, read off the page.
+// The game's rules that hold after any event, read off the page.
 function broken(state, marks) {
   if (!state || state.ended || state.balance === undefined) return null;
   if (!/^\d+$/.test(state.balance)) return `balance ${state.balance}`;
