@@ -2,7 +2,7 @@
 # Installs the Debian packages that a build needs and that are missing: first one line with
 # what it installs and how much it downloads, then a line per phase, then the time it took;
 # apt's whole output goes to a log file it names. Says nothing when nothing is missing.
-# Usage: scripts/deps.sh [--tests] [--bench] [--screenshot]
+# Usage: scripts/deps.sh [--tests] [--bench] [--screenshot] [--web]
 set -euo pipefail
 
 # The game's build (scripts/run.sh).
@@ -17,6 +17,9 @@ test_packages=(xvfb xauth binutils-mingw-w64-x86-64 desktop-file-utils appstream
 bench_packages=(xvfb xdotool time valgrind xtrace)
 # The README's picture (--screenshot, scripts/screenshot.sh): the game on a desktop of its own.
 screenshot_packages=(xvfb xauth xdotool openbox x11-utils imagemagick)
+# The browser build and its tests (--web, scripts/test_web.sh, serve_web.sh, bench_web.sh):
+# emscripten, node for its tools and the tests, Chromium.
+web_packages=(emscripten nodejs chromium)
 
 packages=("${build_packages[@]}")
 for option in "$@"; do
@@ -24,8 +27,9 @@ for option in "$@"; do
     --tests) packages+=("${test_packages[@]}") ;;
     --bench) packages+=("${bench_packages[@]}") ;;
     --screenshot) packages+=("${screenshot_packages[@]}") ;;
+    --web) packages+=("${web_packages[@]}") ;;
     *)
-        echo "usage: scripts/deps.sh [--tests] [--bench] [--screenshot]" >&2
+        echo "usage: scripts/deps.sh [--tests] [--bench] [--screenshot] [--web]" >&2
         exit 2
         ;;
     esac

@@ -1,6 +1,6 @@
 #!/bin/sh
-# Sets up, builds and runs every test, the Linux build's and then the Windows build's under
-# Wine. Extra arguments go to CMake, for both.
+# Sets up, builds and runs every test, the Linux build's, then the Windows build's under Wine,
+# then the browser build's under node and headless Chromium. Extra arguments go to CMake, for all.
 set -eu
 cd "$(dirname "$0")/.."
 scripts/deps.sh --tests
@@ -10,3 +10,4 @@ cmake --build build-tests --parallel
 echo "test.sh: running the Linux tests"
 ctest --test-dir build-tests --output-on-failure --parallel "$(nproc)"
 scripts/test_windows.sh "$@"
+scripts/test_web.sh "$@"

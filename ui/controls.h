@@ -100,6 +100,10 @@ public:
     // spacing; 0 keeps the font's spacing.
     int fittedLines() const { return m_fittedLines; }
     void setFittedLines(int lines) { m_fittedLines = lines; }
+    // A screen reader tells of every change of the caption, wherever the focus is: for the few
+    // labels whose change is the news, not for every cell a new race fills.
+    bool isLive() const { return m_live; }
+    void setLive(bool live) { m_live = live; }
 
 private:
     FontSize m_font;
@@ -110,6 +114,7 @@ private:
     bool m_bordered = false;
     Align m_align = Align::Left;
     int m_fittedLines = 0;
+    bool m_live = false;
 };
 
 // A push button. click() is what the desktop delivers on a mouse click, or on Space or Enter

@@ -176,6 +176,7 @@ void Form1Design::createControls() {
         label->setAlignment(row.align);
         this->*row.label = label;
     }
+    Label41->setLive(true);
     // One number and one "ばい" a line, spread to stand beside the six rows of cells.
     Label2->setFittedLines(6);
     Label27->setFittedLines(6);
@@ -190,6 +191,7 @@ void Form1Design::createControls() {
         slot->setAlignment(Align::Center);
         slot->setBackColor(slotGrey);
         slot->setAccessibleName(digitText(p + 1) + u"着");
+        slot->setLive(true);
         this->*board[p].caption = caption;
         this->*board[p].slot = slot;
         m_slots[p] = slot;
@@ -216,6 +218,7 @@ void Form1Design::createControls() {
         horse.stakeCell->setBordered(true);
         horse.stakeCell->setAlignment(Align::Right);
         horse.stakeCell->setAccessibleName(digitText(k) + u"番の賭け");
+        horse.stakeCell->setLive(true);
 
         horse.laneTag =
             addLabel(45 + k, {0, 3000 + 840 * (k - 1), 375, 375}, FontSize::Pt1425, digitText(k));

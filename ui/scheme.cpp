@@ -30,7 +30,7 @@ SystemColor pairedText(SystemColor background) {
 }
 
 Rgb readableText(Color text, Rgb textNow, Color ground, Rgb groundNow, Rgb pairedNow) {
-    if (text.isSystem() && !ground.isSystem()) {
+    if (text.isSystem() && (!ground.isSystem() || text.system() != pairedText(ground.system()))) {
         const Rgb standard = standardColor(text.system());
         if (contrastRatio(standard, groundNow) > contrastRatio(textNow, groundNow))
             return standard;

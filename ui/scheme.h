@@ -15,8 +15,10 @@ SystemColor pairedText(SystemColor background);
 // current scheme. Where a colour of the scheme meets a fixed one, the text stays readable
 // under any scheme: text in a scheme colour on a fixed ground takes the standard scheme's
 // value of that colour when that stands out more, and fixed text on a scheme ground takes the
-// text colour the scheme pairs with that ground when that stands out more. Under the standard
-// scheme neither changes anything.
+// text colour the scheme pairs with that ground when that stands out more. Scheme text on a
+// scheme ground the scheme does not pair it with is taken as on a fixed ground: the window's
+// ground is the highlighted-text colour, which a dark scheme makes as light as its button
+// text. Under the standard scheme none of this changes anything.
 Rgb readableText(Color text, Rgb textNow, Color ground, Rgb groundNow, Rgb pairedNow);
 
 } // namespace ui

@@ -405,6 +405,24 @@ TEST_CASE_FIXTURE(Fixture, "focusOrderSkipsDisabledButtons") {
     CHECK(focusable == expected);
 }
 
+// Readers hear of the balance, the stakes and the finishing order as they change; a new race's
+// 30 forecast cells would drown them.
+TEST_CASE_FIXTURE(Fixture, "liveLabelsAreTheBalanceStakesAndSlots") {
+    DesignOnly form(m_desktop);
+    std::vector<std::string> live;
+    for (const ui::Control *control : form.controls()) {
+        if (control->kind() == ui::Control::Kind::Label &&
+            static_cast<const ui::Label *>(control)->isLive())
+            live.push_back(control->name());
+    }
+    std::sort(live.begin(), live.end());
+    std::vector<std::string> expected{"Label41"};
+    for (int n : {34, 35, 36, 37, 38, 39, 53, 55, 56, 57, 58, 59})
+        expected.push_back("Label" + std::to_string(n));
+    std::sort(expected.begin(), expected.end());
+    CHECK(live == expected);
+}
+
 TEST_CASE_FIXTURE(Fixture, "runnersStartWithAPictureOfTheirOwn") {
     DesignOnly form(m_desktop);
     for (int k = 1; k <= 6; ++k) {

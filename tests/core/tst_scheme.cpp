@@ -25,6 +25,8 @@ const Scheme highContrastWhite{ui::white, ui::white, ui::black, ui::black};
 // A dark theme whose grounds are not pure black.
 const Scheme dusk{ui::Rgb{32, 32, 40}, ui::Rgb{45, 45, 48}, ui::Rgb{230, 230, 230},
                   ui::Rgb{240, 240, 240}};
+// Chromium's dark scheme: its highlighted text stays white, as its button text turns white.
+const Scheme browserDark{ui::white, ui::Rgb{107, 107, 107}, ui::white, ui::white};
 
 struct NamedScheme {
     const char *name;
@@ -35,6 +37,7 @@ const NamedScheme schemes[] = {
     {"high contrast black", highContrastBlack},
     {"high contrast white", highContrastWhite},
     {"dusk", dusk},
+    {"browser dark", browserDark},
 };
 
 ui::Rgb standardValue(ui::Color color) {
@@ -121,9 +124,14 @@ TEST_CASE("readableText where a scheme colour meets a fixed one") {
          ui::white},
         {"fixed black on the standard face stays", ui::black, ui::black, face, ui::slotGrey,
          ui::black, ui::black},
-        // Both fixed, or both of the scheme: the design, or the scheme, answers for it.
+        // Both fixed, or the scheme's own pair: the design, or the scheme, answers for it.
         {"fixed on fixed", ui::white, ui::white, ui::white, ui::white, ui::black, ui::white},
         {"scheme on scheme", buttonText, ui::white, face, ui::white, ui::white, ui::white},
+        // Button text on the window's highlighted-text ground is no pair of the scheme's.
+        {"white button text on a white window", buttonText, ui::white,
+         ui::SystemColor::HighlightText, ui::white, ui::white, ui::black},
+        {"button text on a dark window stays", buttonText, ui::white,
+         ui::SystemColor::HighlightText, ui::black, ui::white, ui::white},
     };
     for (const Row &row : rows) {
         CAPTURE(std::string(row.what));

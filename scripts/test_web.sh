@@ -1,0 +1,22 @@
+#!/bin/bash
+# Builds the browser version with emscripten, as it ships (Release), and runs its tests: the
+# flow tests and the front end's event loop under node, then the pages in headless Chromium
+# through puppeteer-core. Extra arguments go to CMake.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/deps.sh --web
+
+args=()
+for arg in "$@"; do
+    case "$arg" in
+    # The sanitizers do not go with emscripten's Asyncify.
+    -DPOTETOKO_SANITIZE=*) echo "test_web.sh: leaving out $arg for the browser build" ;;
+    *) args+=("$arg") ;;
+    esac
+done
+
+# puppeteer-core drives Debian's Chromium; it downloads no browser of its own.
+npm ci --prefix tests/web --no-audit --no-fund --loglevel=error
+emcmake cmake -S . -B build-web -DCMAKE_BUILD_TYPE=Release "${args[@]}"
+cmake --build build-web --parallel
+ctest --test-dir build-web --output-on-failure --parallel "$(nproc)"

@@ -1,0 +1,73 @@
+// A whole game of eight races with the keyboard alone: Tab to a horse, Enter to stake, Tab to
+// the start, Enter through the boxes, on to the next race, to the final score and the end.
+// Usage: node keyboard.mjs <site directory>
+import {board, boardWhen, open, run, waitForBox} from './harness.mjs';
+
+const allHome = 'はい　全馬ごーるいたしました';
+const win = 'おめでとーございますっ！';
+const miss = 'はずれー(T_T)';
+
+const focused = page => page.evaluate(() => document.activeElement?.dataset?.control ?? null);
+
+async function tabTo(page, name) {
+  for (let i = 0; i < 40; i++) {
+    if (await focused(page) === name) return true;
+    await page.keyboard.press('Tab');
+  }
+  return false;
+}
+
+await run('keyboard', async ({checks, browser, url}) => {
+  const {page, problems} = await open(browser, url);
+  let balance = 30;
+  let reachedEnd = true;
+  for (let race = 1; race <= 8; race++) {
+    let state = await board(page);
+    // The favourite of the tipsters, staked with one to three points while any are left.
+    const odds = state.odds.map(Number);
+    const horse = odds.indexOf(Math.min(...odds)) + 1;
+    const points = Math.min(balance, 1 + race % 3);
+    if (!checks.check(await tabTo(page, `Command${horse}`), `race ${race}: Tab reaches ${horse}`)) {
+      reachedEnd = false;
+      break;
+    }
+    for (let i = 0; i < points; i++) await page.keyboard.press('Enter');
+    state = await boardWhen(page, s => s.stakes[horse - 1] === String(points));
+    checks.equal([state.balance, state.stakes[horse - 1]], [String(balance - points), String(points)],
+      `race ${race}: ${points} points on horse ${horse}`);
+    balance -= points;
+
+    checks.check(await tabTo(page, 'Command7'), `race ${race}: Tab reaches れーすすたーと！`);
+    await page.keyboard.press('Enter');
+    await waitForBox(page, allHome, 30000);
+    state = await board(page);
+    const won = state.slots[0] === String(horse);
+    await page.keyboard.press('Enter');
+    if (points > 0) {
+      await waitForBox(page, won ? win : miss, 5000);
+      await page.keyboard.press('Enter');
+    }
+    if (won) balance += odds[horse - 1] * points;
+
+    if (race < 8) {
+      state = await boardWhen(page, s => s.buttons.Command8 && !s.boxOpen, 5000);
+      checks.equal(state.balance, String(balance), `race ${race}: the balance is ${balance}`);
+      checks.check(await tabTo(page, 'Command8'), `race ${race}: Tab reaches つぎのれーすへ`);
+      await page.keyboard.press('Enter');
+      state = await boardWhen(page, s => s.race === String(race + 1));
+      checks.equal(state.race, String(race + 1), `race ${race + 1} begins`);
+    }
+  }
+  if (reachedEnd) {
+    for (const text of ['全レースしゅーりょーしましたっ\nおつかれさまでしたー',
+      `さいしゅうけっか　${balance}ぽいんとでした。`, 'またあそんでねっ。　ばいばーい。']) {
+      await waitForBox(page, text, 5000);
+      checks.check(true, `the box: ${text.replace('\n', ' / ')}`);
+      await page.keyboard.press('Enter');
+    }
+    await page.waitForFunction(() => !document.querySelector('.ended').hidden, {timeout: 5000});
+    checks.check(await page.evaluate(() => !document.querySelector('[data-window="Form1"]')),
+      'the game ended: the board has given way to the end notice');
+  }
+  checks.equal(problems, [], 'no console error');
+});

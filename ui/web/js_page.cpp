@@ -1,0 +1,215 @@
+#include "js_page.h"
+
+#include <cstdint>
+
+// page_library.js. Texts go as UTF-16, colours as UTF-8 CSS, both terminated by a zero.
+extern "C" {
+void potetoko_page_init();
+int potetoko_poll_event();
+// Waits on the page's queue: the one call that suspends the program (Asyncify).
+int potetoko_wait_event();
+void potetoko_system_color(const char *keyword, std::uint8_t *rgb);
+void potetoko_beep();
+void potetoko_open_window(int window, const char *name, int dialog, int width, int height);
+void potetoko_set_window_caption(int window, const char16_t *caption);
+void potetoko_set_window_background(int window, const char *css);
+void potetoko_set_window_icon(int window, int picture);
+void potetoko_add_menu_entry(int window, int entry, const char *name, const char16_t *caption);
+void potetoko_set_tab_order(int window, const int *controls, int count);
+void potetoko_raise_window(int window);
+void potetoko_close_window(int window);
+void potetoko_add_label(int window, int label, const char *name, int x, int y, int width,
+                        int height, int font, int align, int bordered, int opaque, int fittedLines,
+                        int decoration);
+void potetoko_set_label(int label, const char16_t *caption, const char16_t *spoken,
+                        const char *back, const char *text);
+void potetoko_add_button(int window, int button, const char *name, int x, int y, int width,
+                         int height, int font, const char16_t *caption, int isDefault,
+                         int isCancel);
+void potetoko_set_button_enabled(int button, int enabled);
+void potetoko_add_picture(int window, int box, const char *name, int x, int y, int width,
+                          int height, int bordered, const char16_t *spoken);
+void potetoko_show_picture(int box, int picture, int left, int visible);
+void potetoko_define_picture(int picture, int width, int height, const std::uint32_t *argb);
+void potetoko_forget_picture(int picture);
+void potetoko_add_line(int window, int line, const char *name, int x, int y, int width, int height);
+void potetoko_set_line_color(int line, const char *css);
+int potetoko_has_focus(int control);
+void potetoko_focus(int control);
+void potetoko_start_timer(int timer, int periodMs);
+void potetoko_stop_timer(int timer);
+void potetoko_show_box(int box, const char16_t *title, const char16_t *text);
+void potetoko_hide_box(int box);
+void potetoko_announce(const char16_t *text);
+void potetoko_show_end_notice(int shown);
+}
+
+namespace ui::web {
+
+namespace {
+
+// As page_library.js packs an event: the kind above the low 24 bits of the target.
+Event unpack(int packed) {
+    return {static_cast<EventKind>(packed >> 24), packed & 0xFFFFFF};
+}
+
+int fontIndex(FontSize font) {
+    switch (font) {
+    case FontSize::Pt12:
+        return 1;
+    case FontSize::Pt1425:
+        return 2;
+    case FontSize::Pt1575:
+        return 3;
+    case FontSize::Default:
+        break;
+    }
+    return 0;
+}
+
+int alignIndex(Align align) {
+    switch (align) {
+    case Align::Right:
+        return 1;
+    case Align::Center:
+        return 2;
+    case Align::Left:
+        break;
+    }
+    return 0;
+}
+
+} // namespace
+
+JsPage::JsPage() {
+    potetoko_page_init();
+}
+
+Event JsPage::nextEvent() {
+    const int packed = potetoko_poll_event();
+    return unpack(packed != 0 ? packed : potetoko_wait_event());
+}
+
+Rgb JsPage::systemColor(SystemColor color) {
+    std::uint8_t rgb[3]{};
+    potetoko_system_color(cssOf(color).c_str(), rgb);
+    return {rgb[0], rgb[1], rgb[2]};
+}
+
+void JsPage::beep() {
+    potetoko_beep();
+}
+
+void JsPage::openWindow(int window, const std::string &name, Window::Style style, int width,
+                        int height) {
+    potetoko_open_window(window, name.c_str(), style == Window::Style::FixedDialog, width, height);
+}
+
+void JsPage::setWindowCaption(int window, const Text &caption) {
+    potetoko_set_window_caption(window, caption.c_str());
+}
+
+void JsPage::setWindowBackground(int window, const std::string &css) {
+    potetoko_set_window_background(window, css.c_str());
+}
+
+void JsPage::setWindowIcon(int window, int picture) {
+    potetoko_set_window_icon(window, picture);
+}
+
+void JsPage::addMenuEntry(int window, int entry, const std::string &name, const Text &caption) {
+    potetoko_add_menu_entry(window, entry, name.c_str(), caption.c_str());
+}
+
+void JsPage::setTabOrder(int window, const std::vector<int> &controls) {
+    potetoko_set_tab_order(window, controls.data(), static_cast<int>(controls.size()));
+}
+
+void JsPage::raiseWindow(int window) {
+    potetoko_raise_window(window);
+}
+
+void JsPage::closeWindow(int window) {
+    potetoko_close_window(window);
+}
+
+void JsPage::addLabel(int window, int label, const std::string &name, const LabelLook &look) {
+    potetoko_add_label(window, label, name.c_str(), look.place.x, look.place.y, look.place.width,
+                       look.place.height, fontIndex(look.font), alignIndex(look.align),
+                       look.bordered, look.opaque, look.fittedLines, look.decoration);
+}
+
+void JsPage::setLabel(int label, const Text &caption, const Text &spoken, const std::string &back,
+                      const std::string &text) {
+    potetoko_set_label(label, caption.c_str(), spoken.c_str(), back.c_str(), text.c_str());
+}
+
+void JsPage::addButton(int window, int button, const std::string &name, PixelRect place,
+                       FontSize font, const Text &caption, bool isDefault, bool isCancel) {
+    potetoko_add_button(window, button, name.c_str(), place.x, place.y, place.width, place.height,
+                        fontIndex(font), caption.c_str(), isDefault, isCancel);
+}
+
+void JsPage::setButtonEnabled(int button, bool enabled) {
+    potetoko_set_button_enabled(button, enabled);
+}
+
+void JsPage::addPicture(int window, int box, const std::string &name, PixelRect place,
+                        bool bordered, const Text &spoken) {
+    potetoko_add_picture(window, box, name.c_str(), place.x, place.y, place.width, place.height,
+                         bordered, spoken.c_str());
+}
+
+void JsPage::showPicture(int box, int picture, int left, bool visible) {
+    potetoko_show_picture(box, picture, left, visible);
+}
+
+void JsPage::definePicture(int picture, const Bitmap &bitmap) {
+    potetoko_define_picture(picture, bitmap.width, bitmap.height, bitmap.pixels.data());
+}
+
+void JsPage::forgetPicture(int picture) {
+    potetoko_forget_picture(picture);
+}
+
+void JsPage::addLine(int window, int line, const std::string &name, PixelRect place) {
+    potetoko_add_line(window, line, name.c_str(), place.x, place.y, place.width, place.height);
+}
+
+void JsPage::setLineColor(int line, const std::string &css) {
+    potetoko_set_line_color(line, css.c_str());
+}
+
+bool JsPage::hasFocus(int control) {
+    return potetoko_has_focus(control) != 0;
+}
+
+void JsPage::focus(int control) {
+    potetoko_focus(control);
+}
+
+void JsPage::startTimer(int timer, int periodMs) {
+    potetoko_start_timer(timer, periodMs);
+}
+
+void JsPage::stopTimer(int timer) {
+    potetoko_stop_timer(timer);
+}
+
+void JsPage::showBox(int box, const Text &title, const Text &text) {
+    potetoko_show_box(box, title.c_str(), text.c_str());
+}
+
+void JsPage::hideBox(int box) {
+    potetoko_hide_box(box);
+}
+
+void JsPage::announce(const Text &text) {
+    potetoko_announce(text.c_str());
+}
+
+void JsPage::showEndNotice(bool shown) {
+    potetoko_show_end_notice(shown);
+}
+
+} // namespace ui::web

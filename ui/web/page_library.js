@@ -1,0 +1,631 @@
+// The page side of the browser front end (js_page.cpp calls these): one element per control,
+// the clocks of the timers, the message box, and the one queue through which every click, key,
+// tick and closed box reaches the program, one at a time. Nothing here calls into the program
+// while it runs or waits: events only go on the queue, and the program takes them from there.
+
+var PotetokoPage = {
+  $Page: {
+    // As page.h numbers them.
+    CLICK: 1, MENU: 2, TICK: 3, BOX_CLOSED: 4, CLOSE_WINDOW: 5, SCHEME: 6, NEW_GAME: 7,
+    // Em heights at 96 dpi: the window default font, 12 pt, 14.25 pt, 15.75 pt.
+    FONT_SIZES: [12, 16, 19, 21],
+    ALIGN: ['left', 'right', 'center'],
+
+    init: function() {
+      Page.queue = [];
+      Page.ticking = new Set();
+      Page.waiting = null;
+      Page.elements = new Map();
+      Page.windows = new Map();
+      Page.pictures = new Map();
+      Page.timers = new Map();
+      Page.unfitted = new Set();
+      Page.moved = new Set();
+      Page.moveTimer = 0;
+      Page.movedAt = 0;
+      Page.boxId = 0;
+      Page.top = 1;
+      var channel = new MessageChannel();
+      channel.port1.onmessage = Page.resume;
+      Page.wake = channel.port2;
+
+      var make = function(tag, className, parent) {
+        var e = document.createElement(tag);
+        if (className) e.className = className;
+        if (parent) parent.appendChild(e);
+        return e;
+      };
+      Page.make = make;
+      Page.stage = make('div', 'stage', document.body);
+      Page.app = make('div', 'app', Page.stage);
+      Page.notice = make('div', 'ended', Page.app);
+      Page.notice.hidden = true;
+      var ended = make('p', '', Page.notice);
+      ended.textContent = 'ゲームはおわりました。';
+      ended.id = 'ended';
+      Page.again = make('button', 'again', Page.notice);
+      // The focus goes to the button; a reader says what has happened along with it.
+      Page.again.setAttribute('aria-describedby', 'ended');
+      Page.again.type = 'button';
+      Page.again.textContent = 'あたらしいゲームをはじめる';
+      Page.again.addEventListener('click', function() { Page.push(Page.NEW_GAME, 0); });
+
+      var box = Page.box = make('dialog', 'box', document.body);
+      box.setAttribute('role', 'alertdialog');
+      var bar = make('div', 'titlebar', box);
+      Page.boxTitle = make('span', 'title', bar);
+      Page.boxTitle.id = 'box-title';
+      box.setAttribute('aria-labelledby', 'box-title');
+      var x = make('button', 'closebox', bar);
+      x.type = 'button';
+      x.tabIndex = -1;
+      x.textContent = '×';
+      x.setAttribute('aria-label', '閉じる');
+      Page.boxText = make('p', 'text', box);
+      Page.boxText.id = 'box-text';
+      box.setAttribute('aria-describedby', 'box-text');
+      var buttons = make('div', 'buttons', box);
+      Page.boxOk = make('button', 'ok', buttons);
+      Page.boxOk.type = 'button';
+      Page.boxOk.textContent = 'OK';
+      Page.boxOk.addEventListener('click', Page.closeBox);
+      x.addEventListener('click', Page.closeBox);
+      // Esc closes a modal dialog by itself; it is the box's OK, as Enter is. A click on the
+      // backdrop moves the focus to the dialog, so the keys are taken there too.
+      box.addEventListener('cancel', function(e) { e.preventDefault(); Page.closeBox(); });
+      // Closed by the browser itself; a close event of an earlier box arrives after the next
+      // box has opened, and is not for it.
+      box.addEventListener('close', function() { if (!box.open) Page.closeBox(); });
+      box.addEventListener('keydown', function(e) {
+        // OK is the box's one stop of Tab, as on the desktop.
+        if (e.key === 'Tab') {
+          e.preventDefault();
+          Page.boxOk.focus();
+          return;
+        }
+        if (e.key !== 'Enter' && e.key !== 'Escape') return;
+        e.preventDefault();
+        if (!e.repeat) Page.closeBox();
+      });
+
+      Page.announcer = make('div', 'sr', document.body);
+      Page.announcer.setAttribute('aria-live', 'polite');
+      Page.probe = make('span', 'probe', document.body);
+      Page.probe.setAttribute('aria-hidden', 'true');
+
+      ['(prefers-color-scheme: dark)', '(forced-colors: active)', '(prefers-contrast: more)']
+        .forEach(function(query) {
+          matchMedia(query).addEventListener('change', function() { Page.push(Page.SCHEME, 0); });
+        });
+      addEventListener('resize', Page.layOut);
+      Page.watchResolution();
+    },
+
+    // The program goes on in a task of its own, once the browser has done with the event
+    // that was queued, default action and all, as a desktop loop takes one message at a time.
+    // A clock's tick is a task of its own already.
+    push: function(kind, target) {
+      Page.queue.push(kind << 24 | target);
+      if (kind === Page.TICK && !Page.waking) Page.resume();
+      else if (Page.waiting && !Page.waking) {
+        Page.waking = true;
+        Page.wake.postMessage(0);
+      }
+    },
+    resume: function() {
+      Page.waking = false;
+      if (!Page.waiting || !Page.queue.length) return;
+      var wakeUp = Page.waiting;
+      Page.waiting = null;
+      wakeUp(Page.take());
+    },
+    take: function() {
+      var packed = Page.queue.shift();
+      if (packed >> 24 === Page.TICK) Page.ticking.delete(packed & 0xFFFFFF);
+      return packed;
+    },
+    // A tick still waiting in the queue is not queued again, as a desktop's timer messages are
+    // not: a busy program gets fewer ticks, not a backlog.
+    tick: function(timer) {
+      if (Page.ticking.has(timer)) return;
+      Page.ticking.add(timer);
+      Page.push(Page.TICK, timer);
+    },
+    closeBox: function() {
+      if (!Page.boxId) return;
+      var id = Page.boxId;
+      Page.boxId = 0;
+      if (Page.box.open) Page.box.close();
+      Page.push(Page.BOX_CLOSED, id);
+    },
+
+    // The page shows the main window whole: scaled down, keeping its proportions, where the
+    // viewport is smaller, and never up. A phone widens its layout viewport to a page too wide
+    // for it, so the screen's size is read from the root element, which keeps the device's.
+    // The board starts on a whole device pixel, so its one-pixel lines and its pictures stay
+    // sharp at any devicePixelRatio.
+    layOut: function() {
+      var app = Page.app, root = document.documentElement;
+      app.style.transform = '';
+      var width = app.offsetWidth, height = app.offsetHeight;
+      if (!width || !height) return;
+      var scale = Math.min(1, root.clientWidth / width, root.clientHeight / height);
+      if (scale < 1) app.style.transform = 'scale(' + scale + ')';
+      var stage = Page.stage.style;
+      stage.width = width * scale + 'px';
+      stage.height = height * scale + 'px';
+      // A whole number of CSS pixels that is also a whole number of device pixels.
+      var whole = function(css) {
+        for (var m = Math.floor(Math.max(0, css)); m > 0; m--) {
+          var device = m * devicePixelRatio;
+          if (Math.abs(device - Math.round(device)) < 1e-6) return m;
+        }
+        return 0;
+      };
+      stage.marginLeft = whole((root.clientWidth - width * scale) / 2) + 'px';
+      stage.marginTop = scale < 1 ? '0' : whole(Math.min(16, (root.clientHeight - height) / 2)) + 'px';
+      Page.elements.forEach(Page.snap);
+    },
+    // Browser zoom and a move to another screen change devicePixelRatio.
+    watchResolution: function() {
+      matchMedia('(resolution: ' + devicePixelRatio + 'dppx)').addEventListener('change',
+        function() { Page.layOut(); Page.watchResolution(); }, {once: true});
+    },
+    // A position in CSS pixels on the nearest device pixel.
+    device: function(css) {
+      return Math.round(css * devicePixelRatio) / devicePixelRatio;
+    },
+    // Lines are a whole number of device pixels thick, and pictures stand on whole device
+    // pixels, so neither is blended into its neighbours where a CSS pixel is not a whole
+    // number of device pixels.
+    snap: function(entry) {
+      if (entry.line) {
+        var thick = Math.max(1, Math.round(devicePixelRatio)) / devicePixelRatio;
+        var r = entry.line, style = entry.element.style;
+        style.left = Page.device(r[0]) + 'px';
+        style.top = Page.device(r[1]) + 'px';
+        style.width = (r[2] > 1 ? Page.device(r[2]) : thick) + 'px';
+        style.height = (r[3] > 1 ? Page.device(r[3]) : thick) + 'px';
+      } else if (entry.canvas) {
+        entry.element.style.transform = 'translateX(' + Page.device(entry.left) + 'px)';
+      }
+    },
+
+    place: function(e, x, y, width, height) {
+      e.style.left = x + 'px';
+      e.style.top = y + 'px';
+      e.style.width = width + 'px';
+      e.style.height = height + 'px';
+    },
+    adopt: function(window, id, name, e) {
+      e.dataset.control = name;
+      Page.elements.set(id, {element: e, window: window});
+      var shown = Page.windows.get(window);
+      shown.ids.push(id);
+      shown.client.appendChild(e);
+    },
+    element: function(id) {
+      var entry = Page.elements.get(id);
+      return entry ? entry.element : null;
+    },
+    canTakeFocus: function(e) {
+      return e && e.isConnected && !e.disabled && !e.hidden;
+    },
+
+    // Tab walks the window's own focus order. Past its last stop a dialog comes round to the
+    // first; the main window lets the browser go on to the page around it.
+    onKey: function(shown, e) {
+      if (e.key === 'Tab') {
+        var order = shown.order.map(Page.element);
+        var at = order.indexOf(document.activeElement);
+        if (at < 0) return;
+        var step = e.shiftKey ? -1 : 1;
+        for (var i = at + step, n = 0; n < order.length; i += step, n++) {
+          if (i < 0 || i >= order.length) {
+            if (!shown.dialog) return;
+            i = (i + order.length) % order.length;
+          }
+          if (Page.canTakeFocus(order[i])) {
+            e.preventDefault();
+            order[i].focus();
+            return;
+          }
+        }
+        return;
+      }
+      var button = e.target.tagName === 'BUTTON' && +e.target.dataset.id || 0;
+      if (e.key === 'Enter' && (shown.defaultButton || button)) {
+        // Held down, Enter presses once, as on the desktop.
+        e.preventDefault();
+        if (!e.repeat) Page.push(Page.CLICK, shown.defaultButton || button);
+      } else if (e.key === 'Escape' && shown.cancelButton) {
+        e.preventDefault();
+        if (!e.repeat) Page.push(Page.CLICK, shown.cancelButton);
+      }
+    },
+
+    // Runners go to their new places at most 30 times a second. Each horse moves on one tick
+    // in six, about 17 times a second at the 10 ms tick, so no step of a horse is lost to the
+    // eye, and the browser draws half the frames it would for every tick.
+    moveSoon: function(entry) {
+      Page.moved.add(entry);
+      if (Page.moveTimer) return;
+      var wait = Math.max(0, Page.MOVE_PERIOD - (performance.now() - Page.movedAt));
+      Page.moveTimer = setTimeout(Page.moveAll, wait);
+    },
+    moveAll: function() {
+      Page.moveTimer = 0;
+      Page.movedAt = performance.now();
+      Page.moved.forEach(Page.snap);
+      Page.moved.clear();
+    },
+    MOVE_PERIOD: 33,
+
+    fitSoon: function(e) {
+      if (!Page.unfitted.size) requestAnimationFrame(Page.fitAll);
+      Page.unfitted.add(e);
+    },
+    // A word wider than its label, which a stand-in font can make of the design's captions, is
+    // condensed to fit rather than cut. All labels are measured in one layout.
+    fitAll: function() {
+      var labels = Array.from(Page.unfitted).filter(function(e) { return e.isConnected; });
+      Page.unfitted.clear();
+      labels.forEach(function(e) { e.firstChild && (e.firstChild.style.transform = ''); });
+      var factors = labels.map(function(e) {
+        return e.scrollWidth > e.clientWidth ? e.clientWidth / e.scrollWidth : 1;
+      });
+      labels.forEach(function(e, i) {
+        if (factors[i] < 1) e.firstChild.style.transform = 'scaleX(' + factors[i] + ')';
+      });
+    },
+  },
+
+  potetoko_page_init: function() {
+    Page.init();
+  },
+
+  potetoko_poll_event: function() {
+    return Page.queue.length ? Page.take() : 0;
+  },
+
+  potetoko_wait_event: function() {
+    return Asyncify.handleSleep(function(wakeUp) {
+      Page.waiting = wakeUp;
+      if (Page.queue.length && !Page.waking) {
+        Page.waking = true;
+        Page.wake.postMessage(0);
+      }
+    });
+  },
+
+  potetoko_system_color: function(keyword, rgb) {
+    Page.probe.style.color = UTF8ToString(keyword);
+    var parts = getComputedStyle(Page.probe).color.match(/[\d.]+/g) || [];
+    for (var i = 0; i < 3; i++) HEAPU8[rgb + i] = +parts[i] || 0;
+  },
+
+  // A short tone in place of the system beep. The beep answers a click, so the browser lets the
+  // page make sound; between beeps the audio is suspended and costs nothing.
+  potetoko_beep: function() {
+    if (!Page.audio && window.AudioContext) Page.audio = new AudioContext();
+    var audio = Page.audio;
+    if (!audio) return;
+    audio.resume();
+    clearTimeout(Page.quiet);
+    Page.quiet = setTimeout(function() { audio.suspend(); }, 500);
+    var now = audio.currentTime;
+    var tone = audio.createOscillator();
+    var gain = audio.createGain();
+    tone.frequency.value = 880;
+    gain.gain.setValueAtTime(0.2, now);
+    gain.gain.exponentialRampToValueAtTime(0.001, now + 0.15);
+    tone.connect(gain).connect(audio.destination);
+    tone.start(now);
+    tone.stop(now + 0.15);
+  },
+
+  potetoko_open_window: function(id, name, dialog, width, height) {
+    var make = Page.make;
+    var shown = {dialog: !!dialog, ids: [], order: [], defaultButton: 0, cancelButton: 0};
+    var root, client;
+    if (dialog) {
+      root = make('dialog', 'window dialog', Page.app);
+      var bar = make('div', 'titlebar', root);
+      shown.title = make('span', 'title', bar);
+      shown.title.id = 'title-' + id;
+      root.setAttribute('aria-labelledby', shown.title.id);
+      var x = make('button', 'closebox', bar);
+      x.type = 'button';
+      x.tabIndex = -1;
+      x.textContent = '×';
+      x.setAttribute('aria-label', '閉じる');
+      x.addEventListener('click', function() { Page.push(Page.CLOSE_WINDOW, id); });
+      client = make('div', 'client', root);
+    } else {
+      root = make('div', 'window main', null);
+      Page.app.insertBefore(root, Page.app.firstChild);
+      shown.menubar = make('div', 'menubar', root);
+      shown.menubar.setAttribute('role', 'menubar');
+      client = make('main', 'client', root);
+    }
+    root.dataset.window = UTF8ToString(name);
+    client.style.width = width + 'px';
+    client.style.height = height + 'px';
+    root.addEventListener('keydown', function(e) { Page.onKey(shown, e); });
+    shown.root = root;
+    shown.client = client;
+    Page.windows.set(id, shown);
+    if (dialog) {
+      // Shown without an owner and modeless, over the middle of the main window.
+      root.show();
+      root.style.zIndex = ++Page.top;
+      root.style.left = Math.max(0, (Page.app.offsetWidth - root.offsetWidth) >> 1) + 'px';
+      root.style.top = Math.max(0, (Page.app.offsetHeight - root.offsetHeight) >> 1) + 'px';
+    } else {
+      Page.layOut();
+      // The notice of the game's end takes the main window's place at its size.
+      Page.notice.style.width = root.offsetWidth + 'px';
+      Page.notice.style.height = root.offsetHeight + 'px';
+    }
+  },
+
+  potetoko_set_window_caption: function(id, caption) {
+    var shown = Page.windows.get(id);
+    var text = UTF16ToString(caption);
+    if (shown.dialog) {
+      shown.title.textContent = text;
+    } else {
+      document.title = text;
+      shown.client.setAttribute('aria-label', text);
+    }
+  },
+
+  potetoko_set_window_background: function(id, css) {
+    Page.windows.get(id).client.style.background = UTF8ToString(css);
+  },
+
+  // The main window's icon is the page's, drawn pixel for pixel.
+  potetoko_set_window_icon: function(id, picture) {
+    var link = document.querySelector('link[rel=icon]') || Page.make('link', '', document.head);
+    link.rel = 'icon';
+    link.href = Page.pictures.get(picture).toDataURL();
+  },
+
+  // Two commands on the bar itself. The bar is one stop of Tab; the arrow keys go along it.
+  potetoko_add_menu_entry: function(window, id, name, caption) {
+    var bar = Page.windows.get(window).menubar;
+    var item = Page.make('button', 'menuitem', bar);
+    item.type = 'button';
+    item.setAttribute('role', 'menuitem');
+    item.dataset.menu = UTF8ToString(name);
+    item.textContent = UTF16ToString(caption);
+    item.tabIndex = bar.children.length === 1 ? 0 : -1;
+    item.addEventListener('click', function() { Page.push(Page.MENU, id); });
+    item.addEventListener('keydown', function(e) {
+      var items = Array.from(bar.children);
+      var at = items.indexOf(item);
+      var to = e.key === 'ArrowRight' ? (at + 1) % items.length
+          : e.key === 'ArrowLeft' ? (at + items.length - 1) % items.length
+          : e.key === 'Home' ? 0 : e.key === 'End' ? items.length - 1 : -1;
+      if (to < 0) return;
+      e.preventDefault();
+      items.forEach(function(other, i) { other.tabIndex = i === to ? 0 : -1; });
+      items[to].focus();
+    });
+  },
+
+  potetoko_set_tab_order: function(window, controls, count) {
+    var shown = Page.windows.get(window);
+    shown.order = Array.from(HEAP32.subarray(controls >> 2, (controls >> 2) + count));
+  },
+
+  potetoko_raise_window: function(id) {
+    var shown = Page.windows.get(id);
+    if (!shown.dialog) return;
+    shown.root.style.zIndex = ++Page.top;
+    if (shown.root.contains(document.activeElement)) return;
+    var first = shown.order.map(Page.element).find(Page.canTakeFocus);
+    if (first) first.focus();
+  },
+
+  // A dialog is closed before it goes, so the browser gives the focus back to where it was
+  // before the dialog opened, as a desktop activates the window below.
+  potetoko_close_window: function(id) {
+    var shown = Page.windows.get(id);
+    if (!shown) return;
+    shown.ids.forEach(function(control) { Page.elements.delete(control); });
+    if (shown.dialog && shown.root.open) shown.root.close();
+    shown.root.remove();
+    Page.windows.delete(id);
+  },
+
+  potetoko_add_label: function(window, id, name, x, y, width, height, font, align, bordered,
+                               opaque, fittedLines, decoration) {
+    var e = Page.make('div', bordered ? 'label sunken' : 'label');
+    Page.place(e, x, y, width, height);
+    e.style.fontSize = Page.FONT_SIZES[font] + 'px';
+    e.style.textAlign = Page.ALIGN[align];
+    // Spread over as many equal lines as the design asks, in the area inside the edge.
+    if (fittedLines) e.style.lineHeight = (height - (bordered ? 4 : 0)) / fittedLines + 'px';
+    if (!opaque) e.style.background = 'transparent';
+    if (decoration) e.setAttribute('aria-hidden', 'true');
+    Page.make('span', 'caption', e);
+    Page.adopt(window, id, UTF8ToString(name), e);
+  },
+
+  // The caption is what the label shows; where a reader should say more, as for a blank cell,
+  // the caption is hidden from it and the spoken text given as visually hidden text.
+  potetoko_set_label: function(id, caption, spoken, back, text) {
+    var e = Page.element(id);
+    if (!e) return;
+    var shows = UTF16ToString(caption), says = UTF16ToString(spoken);
+    var shown = e.firstChild;
+    shown.textContent = shows;
+    if (says === shows) {
+      shown.removeAttribute('aria-hidden');
+      if (shown.nextSibling) shown.nextSibling.remove();
+    } else {
+      shown.setAttribute('aria-hidden', 'true');
+      var heard = shown.nextSibling || Page.make('span', 'sr', e);
+      heard.textContent = says;
+    }
+    e.style.background = UTF8ToString(back);
+    e.style.color = UTF8ToString(text);
+    Page.fitSoon(e);
+  },
+
+  potetoko_add_button: function(window, id, name, x, y, width, height, font, caption, isDefault,
+                                isCancel) {
+    var b = Page.make('button', 'button');
+    b.type = 'button';
+    b.dataset.id = id;
+    Page.place(b, x, y, width, height);
+    b.style.fontSize = Page.FONT_SIZES[font] + 'px';
+    b.textContent = UTF16ToString(caption);
+    b.addEventListener('click', function() { Page.push(Page.CLICK, id); });
+    var shown = Page.windows.get(window);
+    if (isDefault) shown.defaultButton = id;
+    if (isCancel) shown.cancelButton = id;
+    Page.adopt(window, id, UTF8ToString(name), b);
+  },
+
+  potetoko_set_button_enabled: function(id, enabled) {
+    var b = Page.element(id);
+    if (b) b.disabled = !enabled;
+  },
+
+  // A canvas the size of the picture, scaled by the browser pixel for pixel at any
+  // devicePixelRatio; a sunken edge goes on a box around it.
+  potetoko_add_picture: function(window, id, name, x, y, width, height, bordered, spoken) {
+    var canvas = Page.make('canvas', 'picture');
+    var e = canvas;
+    if (bordered) {
+      e = Page.make('div', 'sunken framed');
+      e.appendChild(canvas);
+    }
+    Page.place(e, 0, y, width, height);
+    e.tabIndex = 0;
+    e.setAttribute('role', 'img');
+    e.setAttribute('aria-label', UTF16ToString(spoken));
+    e.hidden = true;
+    Page.adopt(window, id, UTF8ToString(name), e);
+    var entry = Page.elements.get(id);
+    entry.canvas = canvas;
+    entry.left = x;
+    Page.snap(entry);
+  },
+
+  potetoko_show_picture: function(id, picture, left, visible) {
+    var entry = Page.elements.get(id);
+    if (!entry) return;
+    entry.element.hidden = !visible;
+    if (entry.left !== left) {
+      entry.left = left;
+      Page.moveSoon(entry);
+    }
+    if (entry.picture === picture) return;
+    entry.picture = picture;
+    var canvas = entry.canvas, source = Page.pictures.get(picture);
+    if (!source) return;
+    if (canvas.width !== source.width) canvas.width = source.width;
+    if (canvas.height !== source.height) canvas.height = source.height;
+    var context = canvas.getContext('2d');
+    context.clearRect(0, 0, canvas.width, canvas.height);
+    context.drawImage(source, 0, 0);
+  },
+
+  // The program's pixels are 0xAARRGGBB.
+  potetoko_define_picture: function(id, width, height, argb) {
+    var canvas = document.createElement('canvas');
+    canvas.width = width;
+    canvas.height = height;
+    var context = canvas.getContext('2d');
+    var image = context.createImageData(width, height);
+    var data = image.data, at = argb >> 2;
+    for (var i = 0; i < width * height; i++) {
+      var pixel = HEAPU32[at + i];
+      data[4 * i] = pixel >>> 16 & 255;
+      data[4 * i + 1] = pixel >>> 8 & 255;
+      data[4 * i + 2] = pixel & 255;
+      data[4 * i + 3] = pixel >>> 24;
+    }
+    context.putImageData(image, 0, 0);
+    Page.pictures.set(id, canvas);
+  },
+
+  potetoko_forget_picture: function(id) {
+    Page.pictures.delete(id);
+  },
+
+  potetoko_add_line: function(window, id, name, x, y, width, height) {
+    var e = Page.make('div', 'line');
+    e.setAttribute('aria-hidden', 'true');
+    Page.adopt(window, id, UTF8ToString(name), e);
+    var entry = Page.elements.get(id);
+    entry.line = [x, y, width, height];
+    Page.snap(entry);
+  },
+
+  potetoko_set_line_color: function(id, css) {
+    var e = Page.element(id);
+    if (e) e.style.background = UTF8ToString(css);
+  },
+
+  potetoko_has_focus: function(id) {
+    var target = Page.element(id);
+    return target !== null && document.activeElement === target;
+  },
+
+  potetoko_focus: function(id) {
+    var target = Page.element(id);
+    if (target) target.focus();
+  },
+
+  potetoko_start_timer: function(id, period) {
+    clearInterval(Page.timers.get(id));
+    Page.timers.set(id, setInterval(function() { Page.tick(id); }, period));
+  },
+
+  // A tick already queued when the timer stops is taken back.
+  potetoko_stop_timer: function(id) {
+    clearInterval(Page.timers.get(id));
+    Page.timers.delete(id);
+    if (Page.ticking.delete(id)) {
+      var packed = Page.TICK << 24 | id;
+      Page.queue = Page.queue.filter(function(queued) { return queued !== packed; });
+    }
+  },
+
+  potetoko_show_box: function(id, title, text) {
+    Page.boxTitle.textContent = UTF16ToString(title);
+    // A carriage return is a line break in the box, as on the desktop.
+    Page.boxText.textContent = UTF16ToString(text).replace(/\r\n?/g, '\n');
+    Page.boxId = id;
+    Page.box.showModal();
+    Page.boxOk.focus();
+  },
+
+  potetoko_hide_box: function(id) {
+    if (Page.boxId !== id) return;
+    Page.boxId = 0;
+    if (Page.box.open) Page.box.close();
+  },
+
+  potetoko_announce: function(text) {
+    var said = Page.make('p', '', Page.announcer);
+    said.textContent = UTF16ToString(text);
+    while (Page.announcer.childNodes.length > 3) Page.announcer.firstChild.remove();
+  },
+
+  potetoko_show_end_notice: function(shown) {
+    Page.notice.hidden = !shown;
+    Page.layOut();
+    if (shown) Page.again.focus();
+  },
+};
+
+Object.keys(PotetokoPage).forEach(function(name) {
+  if (name.indexOf('potetoko_') === 0 && name.indexOf('__') < 0)
+    PotetokoPage[name + '__deps'] = ['$Page'];
+});
+mergeInto(LibraryManager.library, PotetokoPage);

@@ -1,0 +1,67 @@
+#pragma once
+
+#include "page.h"
+#include "window.h"
+
+#include <map>
+#include <memory>
+#include <vector>
+
+namespace ui::web {
+
+class WebDesktop;
+
+// A model window while the page shows it: the elements of its controls, the peers that keep
+// them up to date, and the ids the page sends its events by.
+class ShownWindow final : public Peer {
+public:
+    ShownWindow(WebDesktop &desktop, Window &window);
+    ~ShownWindow() override;
+    ShownWindow(const ShownWindow &) = delete;
+    ShownWindow &operator=(const ShownWindow &) = delete;
+
+    // Detaches every peer and takes the elements off the page; the window's events are dropped
+    // from then on. The object itself may still be on the stack of the event that closed it.
+    void detach();
+
+    Window &window() const { return m_window; }
+    int id() const { return m_id; }
+    WebDesktop &desktop() const { return m_desktop; }
+    Page &page() const;
+
+    // The caption changed.
+    void changed() override;
+    // A click, menu click or tick for one of this window's ids.
+    void deliver(const Event &event);
+    // Redraws what depends on the scheme: the readable text colour follows it.
+    void schemeChanged();
+    // The first control of the focus order that can take the focus gets it.
+    void focusFirst();
+    // The page's id of one of this window's controls, or 0.
+    int idOf(const Control *control) const;
+    // Moves the focus on from a control that can no longer take it, as a desktop does.
+    void moveFocusFrom(const Control &control);
+
+    // Stops the clocks, for the end of the program.
+    void stopTimers();
+
+    class ControlPeer;
+    class TimerPeer;
+
+private:
+    void build();
+    int add(std::unique_ptr<ControlPeer> peer);
+
+    WebDesktop &m_desktop;
+    Window &m_window;
+    int m_id;
+    std::vector<std::unique_ptr<ControlPeer>> m_peers;
+    std::vector<std::unique_ptr<TimerPeer>> m_timers;
+    std::map<const Control *, int> m_ids;
+    std::map<int, CommandButton *> m_buttons;
+    std::map<int, MenuEntry *> m_menu;
+    std::map<int, Timer *> m_timerIds;
+    bool m_detached = false;
+};
+
+} // namespace ui::web
