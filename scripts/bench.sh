@@ -2,8 +2,9 @@
 # Measures the Qt program under a private X server and prints two tables: start-up, memory and
 # idle against an empty Qt window of the same shape; and a race against the floor program, which
 # draws the same race the cheapest way. Then the Windows program under Wine
-# (scripts/bench_windows.sh).
-# Usage: scripts/bench.sh [--race-rounds N] [--trace-rounds N] [--no-windows] [potetoko_bench
+# (scripts/bench_windows.sh) and the page in headless Chromium (scripts/bench_web.sh).
+# Usage: scripts/bench.sh [--race-rounds N] [--trace-rounds N] [--no-windows] [--no-web]
+#        [potetoko_bench
 #        arguments: --rounds N, --races N, --idle-seconds N, --no-callgrind]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -11,6 +12,7 @@ cd "$(dirname "$0")/.."
 race_args=()
 windows_args=()
 windows=yes
+web=yes
 bench_args=()
 while [ $# -gt 0 ]; do
     case "$1" in
@@ -31,6 +33,10 @@ while [ $# -gt 0 ]; do
         ;;
     --no-windows)
         windows=no
+        shift
+        ;;
+    --no-web)
+        web=no
         shift
         ;;
     *)
@@ -85,4 +91,9 @@ build-bench/bench/potetoko_race \
 # The Windows program under Wine, on an X server and window manager of its own.
 if [ "$windows" = yes ]; then
     scripts/bench_windows.sh ${windows_args[@]+"${windows_args[@]}"}
+fi
+
+# The page in headless Chromium, beside the Qt program.
+if [ "$web" = yes ]; then
+    scripts/bench_web.sh
 fi
