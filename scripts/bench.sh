@@ -4,8 +4,7 @@
 # draws the same race the cheapest way. Then the Windows program under Wine
 # (scripts/bench_windows.sh) and the page in headless Chromium (scripts/bench_web.sh).
 # Usage: scripts/bench.sh [--race-rounds N] [--trace-rounds N] [--no-windows] [--no-web]
-#        [potetoko_bench
-#        arguments: --rounds N, --races N, --idle-seconds N, --no-callgrind]
+#        [potetoko_bench arguments: --rounds N, --races N, --idle-seconds N, --no-callgrind]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
