@@ -1,5 +1,6 @@
 #pragma once
 
+#include "track_view.h"
 #include "views.h"
 #include "window.h"
 
@@ -19,6 +20,9 @@ QWidget *buildWindow(ui::Window &window, Dispatcher &dispatcher);
 // The link of a window that buildWindow() made, or null for any other widget.
 WindowLink *linkOf(QWidget *top);
 
+// The widget that shows a control, its own or the track that draws it; null while not shown.
+QWidget *widgetShowing(const ui::Control &control);
+
 // What both kinds of on-screen window keep of their model window. Once detached, nothing in the
 // on-screen window reaches the model again.
 class WindowLink final : public ui::Peer {
@@ -32,7 +36,7 @@ public:
     void adopt(LabelView *view) { m_labels.push_back(view); }
     void adopt(ButtonView *view) { m_buttons.push_back(view); }
     void adopt(PictureView *view) { m_pictures.push_back(view); }
-    void adopt(LineView *view) { m_lines.push_back(view); }
+    void adopt(TrackView *view) { m_tracks.push_back(view); }
     void adopt(TimerView *view) { m_timers.push_back(view); }
 
     void detach();
@@ -45,7 +49,7 @@ private:
     std::vector<LabelView *> m_labels;
     std::vector<ButtonView *> m_buttons;
     std::vector<PictureView *> m_pictures;
-    std::vector<LineView *> m_lines;
+    std::vector<TrackView *> m_tracks;
     std::vector<TimerView *> m_timers;
 };
 
