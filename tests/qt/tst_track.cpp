@@ -6,6 +6,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QPaintEvent>
+#include <QPainter>
 #include <QTest>
 
 #include <map>
@@ -55,6 +56,9 @@ private slots:
     void aStepRepaintsOnlyWhereTheRunnerWasAndIs();
     void aGallopTickRepaintsOnlyTheRunners();
     void readersFindTheRunnersAsGraphicsOfTheirOwn();
+    void aFocusMarkShowsOnceTheKeyboardIsUsed();
+    void focusMovesOnWhenItsControlGoes_data();
+    void focusMovesOnWhenItsControlGoes();
 
 private:
     QtRecordingDesktop m_desktop;
@@ -197,6 +201,128 @@ void TrackTest::readersFindTheRunnersAsGraphicsOfTheirOwn() {
     QCOMPARE(reader->childAt(middle.x(), middle.y()), nullptr);
     form.Picture16->setVisible(true);
     QVERIFY(!reader->child(3)->state().invisible);
+}
+
+// Nothing marks the focused runner until a key moves the focus, as on the desktop this game was
+// made for; then a frame is drawn over the runner's own pixels, and nothing else changes.
+void TrackTest::aFocusMarkShowsOnceTheKeyboardIsUsed() {
+    rules::Mt19937Source random(8);
+    Form1 form(m_desktop, random);
+    m_desktop.desktop.show(form);
+    QWidget *window = windowOf(form);
+    QApplication::setActiveWindow(window);
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    QWidget *client = mainWindowOf(form)->centralWidget();
+    const auto shot = [client] {
+        return client->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    };
+    const auto art = [](const ui::PictureBox *runner) {
+        return ui::qt::imageOf(runner->picture()).convertToFormat(QImage::Format_RGB32);
+    };
+    QCOMPARE(focusedControl(form), form.Picture13);
+    const QImage untouched = shot();
+    QCOMPARE(untouched.copy(placeOf(form.Picture13)), art(form.Picture13));
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(focusedControl(form), form.Picture14);
+    const QImage marked = shot();
+    const QRect runner = placeOf(form.Picture14);
+    const QImage inside = marked.copy(runner);
+    const QImage own = art(form.Picture14);
+    int framePixels = 0;
+    for (int y = 0; y < runner.height(); ++y) {
+        for (int x = 0; x < runner.width(); ++x) {
+            const bool edge =
+                x == 0 || y == 0 || x == runner.width() - 1 || y == runner.height() - 1;
+            if (!edge || inside.pixel(x, y) == own.pixel(x, y)) {
+                QCOMPARE(inside.pixel(x, y), own.pixel(x, y));
+                continue;
+            }
+            // The inverse of the turf's colour.
+            QCOMPARE(inside.pixelColor(x, y), QColor(255, 127, 255));
+            ++framePixels;
+        }
+    }
+    // A dotted frame: every other pixel of the edge.
+    QVERIFY2(framePixels > runner.width() + runner.height() - 4,
+             qPrintable(QString::number(framePixels)));
+    QImage elsewhere = marked;
+    QPainter(&elsewhere).drawImage(runner.topLeft(), untouched.copy(runner));
+    QCOMPARE(elsewhere, untouched);
+
+    // It goes with the focus, and stays gone when the focus leaves the runners.
+    viewOf(form.Command1)->setFocus(Qt::MouseFocusReason);
+    QCOMPARE(shot().copy(runner), own);
+}
+
+void TrackTest::focusMovesOnWhenItsControlGoes_data() {
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QString>("hidden");
+    QTest::addColumn<QString>("focused");
+    // Keys: t Tab, b Shift+Tab, s Space, r the race run to its end.
+    QTest::newRow("BETやり直し disables itself") << "ttttttttsttss"
+                                                 << ""
+                                                 << "Picture13";
+    QTest::newRow("the start button disables itself") << "tttttttttttts"
+                                                      << ""
+                                                      << "Picture13";
+    QTest::newRow("つぎのれーすへ disables itself") << "ttttttttttttsrtttttts"
+                                                    << ""
+                                                    << "Picture13";
+    QTest::newRow("a stake keeps the focus on its button") << "ttttttttts"
+                                                           << ""
+                                                           << "Command4";
+    QTest::newRow("a hidden runner") << "tt"
+                                     << "Picture15"
+                                     << "Picture16";
+    QTest::newRow("the last runner hidden in a race") << "ttttttttttttsb"
+                                                      << "Picture18"
+                                                      << "Picture13";
+    QTest::newRow("the last runner hidden before the buttons") << "ttttt"
+                                                               << "Picture18"
+                                                               << "Command1";
+}
+
+// As a widget's focus moves on to the next enabled tab stop when the widget is disabled, so a
+// runner's moves on when it is hidden; the window never holds no focus.
+void TrackTest::focusMovesOnWhenItsControlGoes() {
+    QFETCH(QString, keys);
+    QFETCH(QString, hidden);
+    QFETCH(QString, focused);
+    rules::Mt19937Source random(9);
+    Form1 form(m_desktop, random);
+    m_desktop.desktop.show(form);
+    QWidget *window = windowOf(form);
+    QApplication::setActiveWindow(window);
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    const auto named = [&form](const QString &name) -> ui::Control * {
+        for (ui::Control *control : form.controls()) {
+            if (QString::fromStdString(control->name()) == name)
+                return control;
+        }
+        return nullptr;
+    };
+    for (const QChar key : keys) {
+        if (key == QLatin1Char('r')) {
+            QVERIFY(tickIfEnabled(form.Timer1));
+            while (tickIfEnabled(form.Timer2)) {
+            }
+            continue;
+        }
+        QTest::keyClick(QApplication::focusWidget(), key == QLatin1Char('t')   ? Qt::Key_Tab
+                                                     : key == QLatin1Char('b') ? Qt::Key_Backtab
+                                                                               : Qt::Key_Space);
+        const ui::Control *now = focusedControl(form);
+        QVERIFY2(now && ui::Window::canTakeFocus(*now), qPrintable(keys));
+    }
+    if (!hidden.isEmpty()) {
+        QCOMPARE(focusedControl(form), named(hidden));
+        static_cast<ui::PictureBox *>(named(hidden))->setVisible(false);
+    }
+    const ui::Control *now = focusedControl(form);
+    QVERIFY(now);
+    QCOMPARE(QString::fromStdString(now->name()), focused);
+    QVERIFY(ui::Window::canTakeFocus(*now));
 }
 
 QTEST_MAIN(TrackTest)

@@ -9,6 +9,9 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPointer>
+#include <QStyle>
+#include <QStyleFactory>
+#include <QStyleOptionFocusRect>
 #include <qdrawutil.h>
 
 #include <algorithm>
@@ -409,6 +412,35 @@ void TrackView::updateFocusFrame() {
         update(m_focus->drawn);
 }
 
+// The desktop this game was made for marks the focus with a dotted frame in the inverse of the
+// colour under it, which shows on the turf and over any horse; Qt's Windows style draws that
+// frame. It is drawn once for the size of the focused picture and laid over it on each paint.
+const QImage &TrackView::focusFrame() {
+    const qreal scale = devicePixelRatioF();
+    const QSize size = m_focus->drawn.size();
+    if (m_frame.isNull() || m_frame.devicePixelRatio() != scale ||
+        m_frame.deviceIndependentSize() != QSizeF(size)) {
+        if (!m_frameStyle) {
+            m_frameStyle = QStyleFactory::create(QStringLiteral("Windows"));
+            if (m_frameStyle)
+                m_frameStyle->setParent(this);
+        }
+        m_frame = QImage((QSizeF(size) * scale).toSize(), QImage::Format_ARGB32_Premultiplied);
+        m_frame.setDevicePixelRatio(scale);
+        m_frame.fill(Qt::transparent);
+        QPainter painter(&m_frame);
+        QStyleOptionFocusRect option;
+        option.initFrom(this);
+        option.state |= QStyle::State_HasFocus | QStyle::State_KeyboardFocusChange;
+        option.rect = QRect(QPoint(0, 0), size);
+        if (m_ground)
+            option.backgroundColor = toQColor(m_window.resolve(m_ground->backColor()));
+        QStyle *frameStyle = m_frameStyle ? m_frameStyle : style();
+        frameStyle->drawPrimitive(QStyle::PE_FrameFocusRect, &option, &painter, this);
+    }
+    return m_frame;
+}
+
 void TrackView::paintEvent(QPaintEvent *event) {
     if (!m_ground)
         return;
@@ -429,6 +461,10 @@ void TrackView::paintEvent(QPaintEvent *event) {
             painter.drawImage(member->drawn, member->image);
         }
     }
+    // As the desktop shows focus only once the keyboard has been used.
+    if (m_focus && hasFocus() && window()->testAttribute(Qt::WA_KeyboardFocusChange) &&
+        m_focus->drawn.intersects(dirty))
+        painter.drawImage(m_focus->drawn.topLeft(), focusFrame());
 }
 
 void TrackView::focusInEvent(QFocusEvent *event) {
@@ -452,6 +488,8 @@ bool TrackView::focusNextPrevChild(bool next) {
     if (m_focus && m_ground) {
         Member *to = memberOf(m_window.nextInTabOrder(m_focus->control, next));
         if (to && to->kind == ui::Control::Kind::PictureBox) {
+            // A move by the keyboard, as Qt marks one between widgets: focus marks show from now.
+            window()->setAttribute(Qt::WA_KeyboardFocusChange);
             setFocusedMember(to);
             return true;
         }
@@ -474,6 +512,12 @@ void TrackView::mousePressEvent(QMouseEvent *event) {
         }
     }
     QWidget::mousePressEvent(event);
+}
+
+void TrackView::changeEvent(QEvent *event) {
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange)
+        m_frame = QImage();
+    QWidget::changeEvent(event);
 }
 
 } // namespace ui::qt

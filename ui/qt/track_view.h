@@ -11,6 +11,7 @@
 #include <vector>
 
 class QAccessibleInterface;
+class QStyle;
 
 namespace ui::qt {
 
@@ -60,6 +61,7 @@ protected:
     void focusOutEvent(QFocusEvent *event) override;
     bool focusNextPrevChild(bool next) override;
     void mousePressEvent(QMouseEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     class Member;
@@ -74,6 +76,7 @@ private:
     void moveFocusOn(Member &from);
     void announceFocus();
     void updateFocusFrame();
+    const QImage &focusFrame();
 
     ui::Label *m_ground;
     const ui::Window &m_window;
@@ -82,6 +85,8 @@ private:
     // The ground less what shows through it.
     QRegion m_opaque;
     Member *m_focus = nullptr;
+    QStyle *m_frameStyle = nullptr;
+    QImage m_frame;
     std::vector<PictureAccessible *> m_accessible;
 };
 
