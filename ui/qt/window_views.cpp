@@ -238,6 +238,18 @@ void WindowLink::detach() {
     m_window = nullptr;
 }
 
+void WindowLink::schemeChanged() {
+    if (!m_window)
+        return;
+    paintBackground(m_surface, m_window->resolve(m_window->background()));
+    for (LabelView *view : m_labels)
+        view->update();
+    for (PictureView *view : m_pictures)
+        view->update();
+    for (TrackView *view : m_tracks)
+        view->update();
+}
+
 void WindowLink::closedByPlayer() {
     ui::Window *window = m_window;
     detach();
@@ -266,6 +278,14 @@ MainWindowView::MainWindowView(ui::Window &window)
                    Qt::WindowCloseButtonHint);
 }
 
+// The desktop's scheme reaches every widget as a new application palette; a window hears of it
+// through an event posted to it.
+bool MainWindowView::event(QEvent *event) {
+    if (event->type() == QEvent::ApplicationPaletteChange)
+        m_link.schemeChanged();
+    return QMainWindow::event(event);
+}
+
 void MainWindowView::closeEvent(QCloseEvent *event) {
     m_link.closedByPlayer();
     QMainWindow::closeEvent(event);
@@ -278,6 +298,12 @@ DialogView::DialogView(ui::Window &window)
     // Qt does not let a tool window keep the program running; a dialog must, after the main
     // window has been closed.
     setAttribute(Qt::WA_QuitOnClose, true);
+}
+
+bool DialogView::event(QEvent *event) {
+    if (event->type() == QEvent::ApplicationPaletteChange)
+        m_link.schemeChanged();
+    return QDialog::event(event);
 }
 
 void DialogView::closeEvent(QCloseEvent *event) {
@@ -330,6 +356,7 @@ QWidget *buildWindow(ui::Window &window, Dispatcher &dispatcher) {
     }
     top->setObjectName(QString::fromStdString(window.name()));
     top->setAttribute(Qt::WA_DeleteOnClose);
+    link->setSurface(surface);
     paintBackground(surface, window.resolve(window.background()));
     buildControls(window, surface, *link, dispatcher);
     link->changed();

@@ -33,11 +33,14 @@ public:
     ui::Window *window() const { return m_window; }
     QWidget &top() const { return m_top; }
     void changed() override;
+    void setSurface(QWidget *surface) { m_surface = surface; }
     void adopt(LabelView *view) { m_labels.push_back(view); }
     void adopt(ButtonView *view) { m_buttons.push_back(view); }
     void adopt(PictureView *view) { m_pictures.push_back(view); }
     void adopt(TrackView *view) { m_tracks.push_back(view); }
     void adopt(TimerView *view) { m_timers.push_back(view); }
+    // The desktop's colours have changed: what shows them is painted afresh in the new ones.
+    void schemeChanged();
 
     void detach();
     // The player's close box: the window goes, and the model hears of it.
@@ -46,6 +49,7 @@ public:
 private:
     ui::Window *m_window;
     QWidget &m_top;
+    QWidget *m_surface = nullptr;
     std::vector<LabelView *> m_labels;
     std::vector<ButtonView *> m_buttons;
     std::vector<PictureView *> m_pictures;
@@ -60,6 +64,7 @@ public:
     WindowLink &link() { return m_link; }
 
 protected:
+    bool event(QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
 private:
@@ -73,6 +78,7 @@ public:
     WindowLink &link() { return m_link; }
 
 protected:
+    bool event(QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
 
