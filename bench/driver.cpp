@@ -5,206 +5,25 @@
 // potetoko_bench --game EXE --baseline EXE --probe LIB --ticks EXE
 //                [--rounds N] [--races N] [--idle-seconds N] [--xserver-pid PID] [--no-callgrind]
 
+#include "process.h"
+
 #include <algorithm>
-#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
-#include <ctime>
-#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <optional>
-#include <poll.h>
-#include <spawn.h>
-#include <sstream>
 #include <stdexcept>
 #include <string>
-#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
 
-extern char **environ;
-
 namespace {
 
 using namespace std::chrono_literals;
-
-[[noreturn]] void fail(const std::string &what) {
-    throw std::runtime_error(what);
-}
-
-long long monotonicNs() {
-    timespec ts{};
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    return ts.tv_sec * 1'000'000'000LL + ts.tv_nsec;
-}
-
-struct Child {
-    pid_t pid = -1;
-    int out = -1; // the child's stdout
-    int in = -1;  // the child's stdin
-    std::string pending;
-
-    // The next line the child prints, or nothing once the timeout has passed.
-    std::optional<std::string> readLine(std::chrono::milliseconds timeout) {
-        const long long deadline = monotonicNs() + timeout.count() * 1'000'000LL;
-        for (;;) {
-            if (const auto end = pending.find('\n'); end != std::string::npos) {
-                std::string line = pending.substr(0, end);
-                pending.erase(0, end + 1);
-                return line;
-            }
-            const long long left = deadline - monotonicNs();
-            if (left <= 0)
-                return std::nullopt;
-            pollfd fd{out, POLLIN, 0};
-            if (::poll(&fd, 1, int(left / 1'000'000) + 1) <= 0)
-                continue;
-            char buffer[4096];
-            const ssize_t n = ::read(out, buffer, sizeof buffer);
-            if (n <= 0)
-                return std::nullopt;
-            pending.append(buffer, std::size_t(n));
-        }
-    }
-
-    std::string expect(const std::string &word, std::chrono::milliseconds timeout) {
-        for (;;) {
-            const auto line = readLine(timeout);
-            if (!line)
-                fail("no \"" + word + "\" from process " + std::to_string(pid));
-            if (line->rfind(word + ' ', 0) == 0 || *line == word)
-                return *line;
-        }
-    }
-
-    void send(const std::string &command) {
-        const std::string text = command + '\n';
-        if (::write(in, text.data(), text.size()) != ssize_t(text.size()))
-            fail("cannot write to process " + std::to_string(pid));
-    }
-
-    // A figure from a program that did not end well is no figure.
-    void wait() {
-        int status = 0;
-        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-        }
-        if (out >= 0)
-            ::close(out);
-        if (in >= 0)
-            ::close(in);
-        out = in = -1;
-        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-            fail("process " + std::to_string(pid) + " ended with status " + std::to_string(status));
-    }
-};
-
-// What the measured programs print on stderr, kept out of the table; shown if a step fails.
-std::string childLog() {
-    return "/tmp/potetoko_bench_" + std::to_string(::getpid()) + ".log";
-}
-
-Child spawn(const std::vector<std::string> &argv, const std::vector<std::string> &extraEnv,
-            bool withInput = false) {
-    std::vector<std::string> env(extraEnv);
-    for (char **e = environ; *e; ++e)
-        env.emplace_back(*e);
-    std::vector<char *> envp;
-    for (auto &entry : env)
-        envp.push_back(entry.data());
-    envp.push_back(nullptr);
-    std::vector<std::string> args(argv);
-    std::vector<char *> argp;
-    for (auto &arg : args)
-        argp.push_back(arg.data());
-    argp.push_back(nullptr);
-
-    int outPipe[2];
-    int inPipe[2] = {-1, -1};
-    if (::pipe(outPipe) != 0 || (withInput && ::pipe(inPipe) != 0))
-        fail("pipe");
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, outPipe[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&actions, outPipe[0]);
-    posix_spawn_file_actions_addclose(&actions, outPipe[1]);
-    const std::string log = childLog();
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, log.c_str(),
-                                     O_WRONLY | O_CREAT | O_APPEND, 0644);
-    if (withInput) {
-        posix_spawn_file_actions_adddup2(&actions, inPipe[0], STDIN_FILENO);
-        posix_spawn_file_actions_addclose(&actions, inPipe[0]);
-        posix_spawn_file_actions_addclose(&actions, inPipe[1]);
-    } else {
-        posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    }
-    Child child;
-    const int error =
-        posix_spawnp(&child.pid, argp[0], &actions, nullptr, argp.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(outPipe[1]);
-    if (withInput)
-        ::close(inPipe[0]);
-    if (error != 0)
-        fail("cannot start " + argv[0] + ": " + std::strerror(error));
-    child.out = outPipe[0];
-    child.in = withInput ? inPipe[1] : -1;
-    return child;
-}
-
-void run(const std::vector<std::string> &argv) {
-    Child child = spawn(argv, {});
-    while (child.readLine(60s)) {
-    }
-    child.wait();
-}
-
-std::vector<std::string> words(const std::string &line) {
-    std::istringstream in(line);
-    std::vector<std::string> result;
-    for (std::string word; in >> word;)
-        result.push_back(word);
-    return result;
-}
-
-double median(std::vector<double> values) {
-    if (values.empty())
-        return NAN;
-    std::sort(values.begin(), values.end());
-    const std::size_t mid = values.size() / 2;
-    return values.size() % 2 ? values[mid] : (values[mid - 1] + values[mid]) / 2;
-}
-
-double mean(const std::vector<double> &values) {
-    double sum = 0;
-    for (double v : values)
-        sum += v;
-    return values.empty() ? NAN : sum / double(values.size());
-}
-
-// CPU time and times run on a CPU (each one a wake-up) of all threads of a process, from the
-// scheduler's own accounting.
-struct SchedStat {
-    long long cpuNs = 0;
-    long long runs = 0;
-};
-
-SchedStat schedStat(pid_t pid) {
-    SchedStat total;
-    const std::filesystem::path tasks = "/proc/" + std::to_string(pid) + "/task";
-    for (const auto &task : std::filesystem::directory_iterator(tasks)) {
-        std::ifstream in(task.path() / "schedstat");
-        long long cpu = 0, waiting = 0, runs = 0;
-        if (in >> cpu >> waiting >> runs) {
-            total.cpuNs += cpu;
-            total.runs += runs;
-        }
-    }
-    return total;
-}
+using namespace bench;
 
 struct Options {
     std::string game, baseline, probe, ticks;
@@ -225,7 +44,7 @@ std::string preload(const Options &options) {
 // Process start to the first frame on the server, in milliseconds.
 double startUp(const Options &options, const std::string &program) {
     const long long start = monotonicNs();
-    Child child = spawn({program}, {preload(options), firstPaintEnv});
+    Child child = spawn({program}, SpawnOptions({preload(options), firstPaintEnv}));
     const auto paint = words(child.expect("paint", 30s));
     child.wait();
     return double(std::stoll(paint.at(1)) - start) / 1e6;
@@ -252,7 +71,7 @@ std::string timeReport(const std::string &what) {
 double peakRss(const Options &options, const std::string &program) {
     const std::string report = timeReport("time");
     Child child = spawn(
-        {"/usr/bin/time", "-v", "-o", report, "env", preload(options), firstPaintEnv, program}, {});
+        {"/usr/bin/time", "-v", "-o", report, "env", preload(options), firstPaintEnv, program});
     child.expect("paint", 30s);
     child.wait();
     return peakRssFrom(report);
@@ -310,8 +129,8 @@ Watch watchGame(const Options &options) {
     Watch result{};
     const std::string report = timeReport("watch");
     Child child = spawn(
-        {"/usr/bin/time", "-v", "-o", report, "env", preload(options), watchEnv, options.game}, {},
-        true);
+        {"/usr/bin/time", "-v", "-o", report, "env", preload(options), watchEnv, options.game},
+        SpawnOptions({}, true));
     const auto paint = words(child.expect("paint", 30s));
     const pid_t game = std::stoi(paint.at(2));
     const Point origin{std::stoi(paint.at(3)), std::stoi(paint.at(4))};
@@ -363,7 +182,7 @@ struct Ticks {
 
 Ticks runningTicks(const Options &options) {
     Ticks result{};
-    Child child = spawn({options.ticks, "--races", "40"}, {});
+    Child child = spawn({options.ticks, "--races", "40"});
     const auto line = words(child.expect("ticks", 300s));
     child.wait();
     result.ticks = std::stol(line.at(1));
@@ -371,7 +190,7 @@ Ticks runningTicks(const Options &options) {
     result.paintsPerTick = std::stod(line.at(5)) / double(result.ticks);
 
     // One race with the ticks 10 ms apart, as in the real window.
-    Child paced = spawn({options.ticks, "--races", "1", "--pause-us", "10000"}, {});
+    Child paced = spawn({options.ticks, "--races", "1", "--pause-us", "10000"});
     const auto pacedLine = words(paced.expect("ticks", 300s));
     paced.wait();
     result.pacedCpuUsPerTick = std::stod(pacedLine.at(3)) / 1e3 / std::stod(pacedLine.at(1));
@@ -379,8 +198,7 @@ Ticks runningTicks(const Options &options) {
     if (options.callgrind) {
         const std::string out = "/tmp/potetoko_bench_callgrind_" + std::to_string(::getpid());
         Child grind = spawn({"valgrind", "-q", "--tool=callgrind", "--toggle-collect=*runningTick*",
-                             "--callgrind-out-file=" + out, options.ticks, "--races", "4"},
-                            {});
+                             "--callgrind-out-file=" + out, options.ticks, "--races", "4"});
         const auto counted = words(grind.expect("ticks", 600s));
         grind.wait();
         std::ifstream in(out);
@@ -391,12 +209,6 @@ Ticks runningTicks(const Options &options) {
         std::filesystem::remove(out);
     }
     return result;
-}
-
-std::string format(const char *pattern, double value) {
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, pattern, value);
-    return buffer;
 }
 
 void row(const std::string &figure, const std::string &game, const std::string &baseline = {},
@@ -417,34 +229,13 @@ const char *verdict(bool met) {
 
 Options parse(int argc, char *argv[]) {
     Options options;
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        auto value = [&]() -> std::string {
-            if (i + 1 >= argc)
-                fail(arg + " needs a value");
-            return argv[++i];
-        };
-        if (arg == "--game")
-            options.game = value();
-        else if (arg == "--baseline")
-            options.baseline = value();
-        else if (arg == "--probe")
-            options.probe = value();
-        else if (arg == "--ticks")
-            options.ticks = value();
-        else if (arg == "--rounds")
-            options.rounds = std::max(1, std::stoi(value()));
-        else if (arg == "--races")
-            options.races = std::max(1, std::stoi(value()));
-        else if (arg == "--idle-seconds")
-            options.idleSeconds = std::max(1, std::stoi(value()));
-        else if (arg == "--xserver-pid")
-            options.xserver = std::stoi(value());
-        else if (arg == "--no-callgrind")
-            options.callgrind = false;
-        else
-            fail("unknown argument " + arg);
-    }
+    parseArguments(argc, argv,
+                   {text("--game", options.game), text("--baseline", options.baseline),
+                    text("--probe", options.probe), text("--ticks", options.ticks),
+                    number("--rounds", options.rounds, 1), number("--races", options.races, 1),
+                    number("--idle-seconds", options.idleSeconds, 1),
+                    number("--xserver-pid", options.xserver, -1),
+                    flag("--no-callgrind", options.callgrind, false)});
     if (options.game.empty() || options.baseline.empty() || options.probe.empty() ||
         options.ticks.empty())
         fail("--game, --baseline, --probe and --ticks are required");

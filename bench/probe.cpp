@@ -4,7 +4,10 @@
 //   watch        print that time and go on: count timer events, time each race from the gate
 //                to the last running tick, accept message boxes, and answer commands on stdin
 //                ("mark" restarts the counts, "report" prints them, "quit" or the end of stdin
-//                ends the program).
+//                ends the program);
+//   ticks        look at nothing until "mark" on stdin, then count the events of each timer
+//                until "report" prints the busiest one's count: the running ticks of a race,
+//                whichever program runs it and however it makes its timers.
 // Everything is printed to stdout, one line per fact, so the driver sees it at once.
 
 #include <QApplication>
@@ -14,8 +17,10 @@
 #include <QTimer>
 #include <QTimerEvent>
 
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
+#include <functional>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -34,20 +39,99 @@ void say(const std::string &line) {
     [[maybe_unused]] const auto written = ::write(STDOUT_FILENO, text.data(), text.size());
 }
 
-// Each of the game's timers is a clock of the Qt front end named after it.
+// Each of the game's timers is a QTimer of the front end named after it.
 enum class GameTimer { None, Gate, Running, Gallop };
 
 GameTimer gameTimer(const QObject *receiver, const QEvent *event) {
     const auto *timer = qobject_cast<const QTimer *>(receiver);
-    if (!timer || qstrcmp(timer->metaObject()->className(), "ui::qt::TimerView") != 0 ||
-        static_cast<const QTimerEvent *>(event)->timerId() != timer->timerId())
+    if (!timer || static_cast<const QTimerEvent *>(event)->timerId() != timer->timerId())
+        return GameTimer::None;
+    if (!timer->objectName().startsWith(QLatin1String("Timer")))
         return GameTimer::None;
     if (timer->objectName() == QLatin1String("Timer1"))
         return GameTimer::Gate;
     if (timer->objectName() == QLatin1String("Timer3"))
         return GameTimer::Gallop;
-    return GameTimer::Running;
+    if (timer->objectName() == QLatin1String("Timer2"))
+        return GameTimer::Running;
+    return GameTimer::None;
 }
+
+// Reads the driver's commands from stdin, one a line.
+class Commands : public QObject {
+public:
+    explicit Commands(QObject *parent, std::function<void(const std::string &)> handle)
+        : QObject(parent)
+        , m_handle(std::move(handle)) {
+        auto *notifier = new QSocketNotifier(STDIN_FILENO, QSocketNotifier::Read, this);
+        connect(notifier, &QSocketNotifier::activated, this, &Commands::read);
+    }
+
+private:
+    void read() {
+        char buffer[256];
+        const ssize_t n = ::read(STDIN_FILENO, buffer, sizeof buffer);
+        if (n <= 0) {
+            QCoreApplication::exit(0);
+            return;
+        }
+        m_pending.append(buffer, std::size_t(n));
+        for (auto end = m_pending.find('\n'); end != std::string::npos;
+             end = m_pending.find('\n')) {
+            const std::string command = m_pending.substr(0, end);
+            m_pending.erase(0, end + 1);
+            m_handle(command);
+        }
+    }
+
+    std::function<void(const std::string &)> m_handle;
+    std::string m_pending;
+};
+
+// Counts timer events per timer between "mark" and "report", and nothing else: outside that
+// stretch it filters no event.
+class TickCounter : public QObject {
+public:
+    TickCounter()
+        : QObject(qApp) {
+        new Commands(this, [this](const std::string &command) {
+            if (command == "mark") {
+                m_counts.clear();
+                qApp->installEventFilter(this);
+            } else if (command == "report") {
+                qApp->removeEventFilter(this);
+                long long busiest = 0, all = 0;
+                for (const Count &count : m_counts) {
+                    busiest = std::max(busiest, count.events);
+                    all += count.events;
+                }
+                say("ticks " + std::to_string(busiest) + ' ' + std::to_string(all));
+            }
+        });
+    }
+
+    bool eventFilter(QObject *watched, QEvent *event) override {
+        if (event->type() != QEvent::Timer)
+            return false;
+        const int id = static_cast<QTimerEvent *>(event)->timerId();
+        for (Count &count : m_counts) {
+            if (count.receiver == watched && count.timerId == id) {
+                ++count.events;
+                return false;
+            }
+        }
+        m_counts.push_back({watched, id, 1});
+        return false;
+    }
+
+private:
+    struct Count {
+        const QObject *receiver;
+        int timerId;
+        long long events;
+    };
+    std::vector<Count> m_counts;
+};
 
 class Probe : public QObject {
 public:
@@ -55,10 +139,8 @@ public:
         : QObject(qApp)
         , m_watch(watch) {
         qApp->installEventFilter(this);
-        if (m_watch) {
-            auto *commands = new QSocketNotifier(STDIN_FILENO, QSocketNotifier::Read, this);
-            connect(commands, &QSocketNotifier::activated, this, &Probe::readCommands);
-        }
+        if (m_watch)
+            new Commands(this, [this](const std::string &command) { run(command); });
     }
 
     bool eventFilter(QObject *watched, QEvent *event) override {
@@ -150,33 +232,20 @@ private:
         QMetaObject::invokeMethod(box, &QDialog::accept, Qt::QueuedConnection);
     }
 
-    void readCommands() {
-        char buffer[256];
-        const ssize_t n = ::read(STDIN_FILENO, buffer, sizeof buffer);
-        if (n <= 0) {
+    void run(const std::string &command) {
+        if (command == "mark") {
+            m_allTimerEvents = 0;
+            m_gameTimerEvents = 0;
+        } else if (command == "report") {
+            say("timers " + std::to_string(m_gameTimerEvents) + ' ' +
+                std::to_string(m_allTimerEvents));
+        } else if (command == "quit") {
             QCoreApplication::exit(0);
-            return;
-        }
-        m_commands.append(buffer, std::size_t(n));
-        for (auto end = m_commands.find('\n'); end != std::string::npos;
-             end = m_commands.find('\n')) {
-            const std::string command = m_commands.substr(0, end);
-            m_commands.erase(0, end + 1);
-            if (command == "mark") {
-                m_allTimerEvents = 0;
-                m_gameTimerEvents = 0;
-            } else if (command == "report") {
-                say("timers " + std::to_string(m_gameTimerEvents) + ' ' +
-                    std::to_string(m_allTimerEvents));
-            } else if (command == "quit") {
-                QCoreApplication::exit(0);
-            }
         }
     }
 
     bool m_watch;
     bool m_painted = false;
-    std::string m_commands;
     qint64 m_allTimerEvents = 0;
     qint64 m_gameTimerEvents = 0;
     bool m_racing = false;
@@ -191,6 +260,8 @@ void startProbe() {
     const QByteArray mode = qgetenv("POTETOKO_PROBE");
     if (mode == "first-paint" || mode == "watch")
         new Probe(mode == "watch");
+    else if (mode == "ticks")
+        new TickCounter;
 }
 
 } // namespace

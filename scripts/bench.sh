@@ -1,24 +1,46 @@
-#!/bin/sh
-# Measures the game against an empty Qt window of the same shape under a private X server and
-# prints one table. Extra arguments go to potetoko_bench (--rounds, --races, --idle-seconds,
-# --no-callgrind).
-set -eu
+#!/bin/bash
+# Measures the Qt program under a private X server and prints two tables: start-up, memory and
+# idle against an empty Qt window of the same shape; and a race against the floor program, which
+# draws the same race the cheapest way. Then the Windows program under Wine
+# (scripts/bench_windows.sh).
+# Usage: scripts/bench.sh [--race-rounds N] [--trace-rounds N] [--no-windows] [potetoko_bench
+#        arguments: --rounds N, --races N, --idle-seconds N, --no-callgrind]
+set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/deps.sh
 
-# What the measuring needs beyond the build, skipping what is already installed.
-missing=""
-for package in xvfb xdotool time valgrind; do
-    if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "ok installed"; then
-        missing="$missing $package"
-    fi
+race_args=()
+windows_args=()
+windows=yes
+bench_args=()
+while [ $# -gt 0 ]; do
+    case "$1" in
+    --race-rounds)
+        race_args+=(--rounds "$2")
+        windows_args+=("$1" "$2")
+        shift 2
+        ;;
+    --trace-rounds)
+        race_args+=("$1" "$2")
+        windows_args+=("$1" "$2")
+        shift 2
+        ;;
+    --idle-seconds)
+        bench_args+=("$1" "$2")
+        windows_args+=("$1" "$2")
+        shift 2
+        ;;
+    --no-windows)
+        windows=no
+        shift
+        ;;
+    *)
+        bench_args+=("$1")
+        shift
+        ;;
+    esac
 done
-if [ -n "$missing" ]; then
-    sudo=""
-    [ "$(id -u)" -ne 0 ] && sudo="sudo"
-    $sudo apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends $missing
-fi
+
+scripts/deps.sh --bench
 
 # The build a player runs.
 cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF
@@ -45,14 +67,22 @@ until [ -s "$scratch/display" ]; do
     sleep 0.1
 done
 mkdir -m 700 "$scratch/runtime"
+export DISPLAY=":$(cat "$scratch/display")" XDG_RUNTIME_DIR="$scratch/runtime"
 
-DISPLAY=":$(cat "$scratch/display")" XDG_RUNTIME_DIR="$scratch/runtime" \
-    build-bench/bench/potetoko_bench \
+build-bench/bench/potetoko_bench \
     --game build-bench/app/qt/potetoko \
     --baseline build-bench/bench/potetoko_baseline \
     --probe build-bench/bench/libpotetoko_probe.so \
     --ticks build-bench/bench/potetoko_ticks \
-    --xserver-pid "$xvfb" "$@"
+    --xserver-pid "$xvfb" ${bench_args[@]+"${bench_args[@]}"}
+
+build-bench/bench/potetoko_race \
+    --game build-bench/app/qt/potetoko \
+    --floor build-bench/bench/potetoko_floor \
+    --probe build-bench/bench/libpotetoko_probe.so \
+    --xserver-pid "$xvfb" ${race_args[@]+"${race_args[@]}"}
 
 # The Windows program under Wine, on an X server and window manager of its own.
-scripts/bench_windows.sh
+if [ "$windows" = yes ]; then
+    scripts/bench_windows.sh ${windows_args[@]+"${windows_args[@]}"}
+fi

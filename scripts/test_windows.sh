@@ -14,10 +14,15 @@ for arg in "$@"; do
     esac
 done
 
+echo "test_windows.sh: cross-building potetoko.exe and its tests with mingw-w64 in build-windows/"
 # Debug, as the Linux leg: at -O2 GCC 12 warns falsely (-Wrestrict) inside std::u16string's
 # concatenation in the flow tests, which -DPOTETOKO_WERROR=ON turns into errors.
 cmake -S . -B build-windows -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
     -DCMAKE_BUILD_TYPE=Debug "${args[@]}"
 cmake --build build-windows --parallel
+echo "test_windows.sh: making the installer"
 (cd build-windows && cpack -G NSIS)
+# The tests' prefixes are copies of one made here, once per build tree; it says when it does.
+cmake/wine_run.sh build-windows/wine-prefix
+echo "test_windows.sh: running the Windows tests under Wine"
 ctest --test-dir build-windows --output-on-failure --parallel "$(nproc)"

@@ -1,6 +1,6 @@
 # Installs the build into a scratch prefix and checks what a Linux desktop finds there.
 # -DBUILD_DIR=... -DPREFIX=... -DAPP_ID=... -DBINDIR=... -DDATADIR=... -DVERSION=...
-# -DDESKTOP_FILE_VALIDATE=... -DAPPSTREAMCLI=...
+# -DRELEASE_DATE=... -DDESKTOP_FILE_VALIDATE=... -DAPPSTREAMCLI=...
 foreach(tool DESKTOP_FILE_VALIDATE APPSTREAMCLI)
     if(NOT ${tool})
         message(FATAL_ERROR "${tool} is missing: scripts/deps.sh --tests installs it")
@@ -53,7 +53,9 @@ if(NOT status EQUAL 0 OR NOT report STREQUAL "")
 endif()
 execute_process(COMMAND "${APPSTREAMCLI}" validate --no-net --pedantic "${metainfo}"
                 RESULT_VARIABLE status OUTPUT_VARIABLE report ERROR_VARIABLE report)
-if(NOT status EQUAL 0)
+# Pedantic notes are let through (the id's capitals are the reverse-DNS name's); no error,
+# warning or piece of information is.
+if(NOT status EQUAL 0 OR report MATCHES "(^|\n)[EWI]: ")
     message(FATAL_ERROR "appstreamcli validate:\n${report}")
 endif()
 
@@ -70,5 +72,6 @@ require("${desktop}" "Exec=potetoko\n")
 require("${desktop}" "Icon=${APP_ID}\n")
 require("${metainfo}" "<id>${APP_ID}</id>")
 require("${metainfo}" "<launchable type=\"desktop-id\">${APP_ID}.desktop</launchable>")
-require("${metainfo}" "<release version=\"${VERSION}\"")
+require("${metainfo}" "<release version=\"${VERSION}\" date=\"${RELEASE_DATE}\">")
+require("${metainfo}" "<p xml:lang=\"ja\">")
 require("${metainfo}" "<content_attribute id=\"money-gambling\">moderate</content_attribute>")

@@ -1,5 +1,5 @@
 # Builds the Debian package and checks what it installs and what it asks for.
-# -DCPACK=... -DCONFIG=... -DSCRATCH=... -DAPP_ID=... -DVERSION=... -DDPKG_DEB=...
+# -DCPACK=... -DCONFIG=... -DSCRATCH=... -DAPP_ID=... -DVERSION=... -DDPKG_DEB=... -DLICENSE=...
 if(NOT DPKG_DEB)
     message(FATAL_ERROR "dpkg-deb is missing: scripts/deps.sh --tests installs dpkg-dev")
 endif()
@@ -52,3 +52,39 @@ foreach(dependency libqt6widgets6 libqt6gui6 libqt6core6 qt6-qpa-plugins fonts-i
         message(FATAL_ERROR "Depends lacks ${dependency}: ${depends}")
     endif()
 endforeach()
+
+# The license, as Debian's machine-readable copyright file: the holder and, read back from its
+# indented form, the whole text of LICENSE after the copyright line.
+set(unpacked "${SCRATCH}/unpacked")
+execute_process(COMMAND "${DPKG_DEB}" -x ${packages} "${unpacked}" RESULT_VARIABLE status)
+set(copyright "${unpacked}/usr/share/doc/potetoko/copyright")
+if(NOT status EQUAL 0 OR NOT EXISTS "${copyright}")
+    message(FATAL_ERROR "the package has no usr/share/doc/potetoko/copyright")
+endif()
+file(READ "${copyright}" copyright_text)
+file(READ "${LICENSE}" license)
+string(REGEX MATCH "\nCopyright \\(c\\) ([^\n]+)\n\n(.*)" matched "${license}")
+set(holder "${CMAKE_MATCH_1}")
+set(terms "${CMAKE_MATCH_2}")
+foreach(field
+        "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n"
+        "\nFiles: *\n" "\nCopyright: ${holder}\n" "\nLicense: Expat\n")
+    string(FIND "${copyright_text}" "${field}" at)
+    if(at EQUAL -1 OR holder STREQUAL "")
+        message(FATAL_ERROR "the copyright file lacks \"${field}\":\n${copyright_text}")
+    endif()
+endforeach()
+string(REGEX MATCH "\nLicense: Expat\n(.*)" matched "${copyright_text}")
+set(field_text "${CMAKE_MATCH_1}")
+# Every line of the text is indented, and a blank one is written " ." so the field goes on.
+string(REGEX MATCH "(^|\n)([^ ]| *\n)" unindented "${field_text}")
+if(NOT unindented STREQUAL "")
+    message(FATAL_ERROR "the copyright file's license has a line that ends the field:\n"
+                        "${copyright_text}")
+endif()
+string(REGEX REPLACE "(^|\n) \\.(\n|$)" "\\1\\2" indented "${field_text}")
+string(REGEX REPLACE "(^|\n) \\.(\n|$)" "\\1\\2" indented "${indented}")
+string(REGEX REPLACE "(^|\n) " "\\1" read_back "${indented}")
+if(NOT read_back STREQUAL terms)
+    message(FATAL_ERROR "the copyright file's license differs from LICENSE:\n${read_back}")
+endif()

@@ -1,6 +1,8 @@
 #!/bin/bash
 # Reads potetoko.exe back (version block, icon, manifest, the DLLs it needs), then makes the
-# NSIS installer and installs and uninstalls it silently under Wine.
+# NSIS installer and installs and uninstalls it silently under Wine: the program, its license
+# and its shortcut come, and afterwards no file, folder or registry key is left in the prefix
+# and nothing new in the tester's home.
 # Usage: tests/win32/package.sh wine_run.sh prefix potetoko.exe build-dir windres objdump
 set -uo pipefail
 
@@ -11,17 +13,7 @@ build=$4
 windres=$5
 objdump=$6
 
-failures=0
-fail() {
-    echo "FAIL: $*"
-    failures=$((failures + 1))
-}
-ok() {
-    echo "ok: $*"
-}
-contains() {
-    if grep -qF -- "$2" <<<"$1"; then ok "$3"; else fail "$3: no \"$2\""; fi
-}
+source "$(dirname "$0")/../checks.sh"
 
 resources=$("$windres" -i "$program" -O rc) || fail "windres could not read $program"
 contains "$resources" "FILEVERSION 1, 0, 0, 2" "the file version"
@@ -51,27 +43,69 @@ installer="$scratch/potetoko-1.0.2-win64.exe"
 ok "cpack made $(basename "$installer"), $(stat -c %s "$installer") bytes"
 
 root="$prefix/drive_c/Program Files/potetoko"
-menu="$prefix/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/ぽてとこ"
+shortcut="$prefix/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/ぽてとこ.lnk"
 key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\potetoko'
-# Left over from an earlier run that failed half way.
-rm -rf "$root" "$menu"
-"$wine_run" "$prefix" reg delete "$key" /f >/dev/null 2>&1
+# A fresh copy of the prefix: nothing left over from an earlier run that failed half way.
+rm -rf "$prefix"
+"$wine_run" "$prefix"
+
+# What Wine's menu builder would write into the tester's home for a shortcut: menu entries,
+# menus, icons, folders and file types.
+data_home=${XDG_DATA_HOME:-$HOME/.local/share}
+config_home=${XDG_CONFIG_HOME:-$HOME/.config}
+home_files() {
+    find "$data_home/applications" "$data_home/desktop-directories" "$data_home/icons" \
+        "$data_home/mime" "$config_home/menus" 2>/dev/null | sort
+}
+# The prefix's files and registry keys; the registry files are current once its server ends.
+prefix_files() {
+    (cd "$prefix/drive_c" && find . | sort)
+}
+prefix_keys() {
+    WINEPREFIX="$prefix" /usr/lib/wine/wineserver -w
+    cat "$prefix/system.reg" "$prefix/user.reg" | sed -n 's/^\[\(.*\)\] [0-9]*$/\1/p' | sort
+}
+# Lines of the second list that the first lacks. NSIS's uninstaller runs as a copy in the
+# user's Temp folder and asks Windows to delete the copy and its folder at the next start; the
+# folder comes first in that list, so only the empty folder is left then, on Windows as here.
+added() {
+    comm -13 "$1" "$2" | grep -vxE '\./users/[^/]+/Temp/~nsu[^/]*\.tmp'
+}
+home_files >"$scratch/home.before"
+prefix_files >"$scratch/files.before"
+prefix_keys >"$scratch/keys.before"
+# Home entries made after this moment, whatever their names: also what the uninstaller removes.
+touch "$scratch/start"
+check_home() {
+    home_files >"$scratch/home.now"
+    local new
+    new=$(comm -13 "$scratch/home.before" "$scratch/home.now")
+    [ -z "$new" ] && ok "nothing new in the tester's home $1" ||
+        fail "new in the tester's home $1: $(tr '\n' ' ' <<<"$new")"
+}
 
 timeout 120 "$wine_run" "$prefix" "$installer" /S || fail "the installer exited with $?"
 [ -f "$root/bin/potetoko.exe" ] && ok "installed into Program Files" || fail "no $root/bin/potetoko.exe"
 cmp -s "$root/bin/potetoko.exe" "$program" && ok "the installed program is the one built" ||
     fail "the installed program differs from $program"
+cmp -s "$root/bin/LICENSE.txt" "$build/packaging/LICENSE.txt" &&
+    ok "the license is installed beside the program" || fail "no license beside the program"
+grep -qF "Copyright (c) 2026 the ぽてとこ developers" "$root/bin/LICENSE.txt" &&
+    ok "the installed license names its holder" || fail "the installed license lacks its holder"
 [ -f "$root/Uninstall.exe" ] && ok "the uninstaller is there" || fail "no Uninstall.exe"
-[ -f "$menu/ぽてとこ.lnk" ] && ok "the Start-menu shortcut is there" || fail "no Start-menu shortcut"
+[ -f "$shortcut" ] && ok "the Start-menu shortcut is there" || fail "no Start-menu shortcut"
 entry=$("$wine_run" "$prefix" reg query "$key" | tr -d '\r')
 echo "$entry"
 contains "$entry" "DisplayVersion    REG_SZ    1.0.2" "the version in the installed programs"
 contains "$entry" 'DisplayIcon    REG_SZ    C:\Program Files\potetoko\bin\potetoko.exe' \
     "the icon in the installed programs"
+contains "$entry" 'UninstallString    REG_SZ    "C:\Program Files\potetoko\Uninstall.exe"' \
+    "the uninstaller in the installed programs"
 # reg prints the Japanese name in the console's code page; the registry file has it exactly.
 WINEPREFIX="$prefix" /usr/lib/wine/wineserver -w
 contains "$(grep -A3 'Uninstall\\\\potetoko\]' "$prefix/system.reg")" \
     '"DisplayName"="\x307d\x3066\x3068\x3053"' "the name in the installed programs"
+check_home "after the install"
 
 # The uninstaller copies itself away and returns at once; the copy does the removing, and the
 # prefix's server ends once the copy has.
@@ -80,12 +114,21 @@ timeout 120 "$wine_run" "$prefix" "C:\\Program Files\\potetoko\\Uninstall.exe" /
 WINEPREFIX="$prefix" timeout 120 /usr/lib/wine/wineserver -w ||
     fail "the uninstaller's copy did not end"
 [ -e "$root" ] && fail "$root is still there" || ok "the program folder is gone"
-[ -e "$menu" ] && fail "the Start-menu folder is still there" || ok "the Start-menu folder is gone"
-if "$wine_run" "$prefix" reg query "$key" >/dev/null 2>&1; then
-    fail "the uninstall entry is still there"
-else
-    ok "the uninstall entry is gone"
-fi
+[ -e "$shortcut" ] && fail "the Start-menu shortcut is still there" || ok "the Start-menu shortcut is gone"
+# The next start of Windows carries out what the uninstaller left for it.
+"$wine_run" "$prefix" wineboot -r || fail "wineboot -r exited with $?"
+prefix_files >"$scratch/files.after"
+left=$(added "$scratch/files.before" "$scratch/files.after")
+[ -z "$left" ] && ok "no file or folder left in the prefix after the next start" ||
+    fail "left in the prefix: $(tr '\n' ' ' <<<"$left")"
+prefix_keys >"$scratch/keys.after"
+left=$(added "$scratch/keys.before" "$scratch/keys.after")
+[ -z "$left" ] && ok "no registry key left, the publisher's included" ||
+    fail "keys left: $(tr '\n' ' ' <<<"$left")"
+check_home "after the uninstall"
+touched=$(find "$data_home/applications" "$data_home/desktop-directories" "$data_home/icons" \
+    "$data_home/mime" "$config_home/menus" -newer "$scratch/start" 2>/dev/null)
+[ -z "$touched" ] && ok "no folder of the tester's home changed, not even for a moment" ||
+    fail "changed in the tester's home: $(tr '\n' ' ' <<<"$touched")"
 
-[ "$failures" -eq 0 ] || { echo "$failures checks failed"; exit 1; }
-echo "all checks passed"
+checks_done

@@ -1,0 +1,124 @@
+#!/bin/bash
+# The installer as a player sees it, page by page, on a system in Japanese or in English: each
+# page's words read back through the Windows API, Enter on each, and the game started from the
+# last page. Run on a desktop of its own (desktop_run.sh).
+# Usage: tests/win32/installer_pages.sh wine_run.sh prefix build-dir window_texts.exe ja|en
+set -uo pipefail
+
+wine_run=$1
+prefix=$2
+build=$3
+probe=$4
+language=$5
+
+case "$language" in
+ja)
+    export POTETOKO_WINE_LOCALE=ja_JP.UTF-8
+    title="ぽてとこ セットアップ"
+    welcome="ぽてとこ セットアップへようこそ"
+    next="次へ(&N) >"
+    agree="同意する"
+    note="同意していただく必要はありません"
+    folder='C:\Program Files\potetoko'
+    run="ぽてとこを起動する"
+    ;;
+en)
+    export POTETOKO_WINE_LOCALE=C.UTF-8
+    title="ぽてとこ Setup"
+    welcome="Welcome to ぽてとこ Setup"
+    next="&Next >"
+    agree="I &Agree"
+    note="There is nothing to agree to"
+    folder='C:\Program Files\potetoko'
+    run="Start ぽてとこ"
+    ;;
+*)
+    echo "no language $language"
+    exit 2
+    ;;
+esac
+
+source "$(dirname "$0")/../checks.sh"
+finish() {
+    WINEPREFIX=$(realpath -m "$prefix") /usr/lib/wine/wineserver -k 2>/dev/null
+    wait
+}
+
+texts() {
+    "$wine_run" "$prefix" "$probe" | tr -d '\r'
+}
+# Waits up to 30 s for a line of the windows' words containing the text; prints them all.
+wait_for_text() {
+    local shown
+    for _ in $(seq 1 60); do
+        shown=$(texts)
+        if grep -qF -- "$1" <<<"$shown"; then
+            echo "$shown"
+            return 0
+        fi
+        sleep 0.5
+    done
+    echo "$shown"
+    return 1
+}
+# The X window whose title begins with the installer's; xdotool's own search misses titles
+# that Wine gives as compound text.
+installer_window() {
+    for window in $(xdotool search --onlyvisible --name . 2>/dev/null); do
+        if [[ "$(xdotool getwindowname "$window")" == "$title"* ]]; then
+            echo "$window"
+            return 0
+        fi
+    done
+    return 1
+}
+press_enter() {
+    local window
+    window=$(installer_window) || { fail "no installer window to press Enter in"; return; }
+    sleep 0.3
+    xdotool windowfocus --sync "$window"
+    xdotool key Return
+}
+lacks() {
+    if grep -qF -- "$2" <<<"$1"; then fail "$3: \"$2\" shown"; else ok "$3"; fi
+}
+page() {
+    local shown
+    shown=$(wait_for_text "$2") || { echo "$shown"; fail "the $1 page did not come"; exit 1; }
+    echo "--- the $1 page"
+    echo "$shown"
+    contains "$shown" "window \"$title" "the $1 page's title"
+    REPLY=$shown
+}
+
+scratch=$(mktemp -d)
+trap 'finish; rm -rf "$scratch"' EXIT
+cpack -G NSIS --config "$build/CPackConfig.cmake" -B "$scratch" >"$scratch/cpack.log" 2>&1 ||
+    { cat "$scratch/cpack.log"; echo "FAIL: cpack -G NSIS failed"; exit 1; }
+rm -rf "$prefix"
+"$wine_run" "$prefix" "$scratch/potetoko-1.0.2-win64.exe" &
+
+page welcome "$welcome"
+contains "$REPLY" "\"$next\"" "the welcome page's button"
+press_enter
+
+page license "Copyright (c) 2026 the ぽてとこ developers"
+contains "$REPLY" "$note" "the license page's note"
+contains "$REPLY" "\"$next\"" "the license page's button"
+lacks "$REPLY" "\"$agree\"" "the license page asking for agreement"
+press_enter
+
+page folder "$folder"
+press_enter
+
+page finish "\"$run\""
+contains "$REPLY" "Button [x] \"$run\"" "the box that starts the game, ticked"
+press_enter
+
+# The game, started by the installer from where it was installed.
+shown=$(wait_for_text '"のこり"') && ok "the game started from the last page" ||
+    fail "no game window after the last page: $shown"
+[ -f "$prefix/drive_c/Program Files/potetoko/bin/potetoko.exe" ] && ok "the game is installed" ||
+    fail "the game is not installed"
+
+checks_done
