@@ -2,6 +2,7 @@
 #include "form1.h"
 #include "form_driver.h"
 #include "frm_about.h"
+#include "readable.h"
 #include "rules/random_source.h"
 #include "scheme.h"
 
@@ -49,19 +50,6 @@ double shownContrast(const QImage &box) {
     for (auto it = counts.cbegin(); it != counts.cend(); ++it)
         most = std::max(most, ui::contrastRatio(rgbOf(it.key()), rgbOf(ground)));
     return most;
-}
-
-// What a caption must reach: 3 : 1, or what the design itself gives it in the standard scheme
-// where that is less, unless the design fixes both its colours.
-double neededContrast(const ui::Window &window, const ui::Label &label) {
-    const ui::Color ground = label.isOpaque() ? label.backColor() : window.background();
-    const ui::Color text = label.foreColor();
-    if (!ground.isSystem() && !text.isSystem())
-        return 1.0;
-    const auto standard = [](ui::Color color) {
-        return color.isSystem() ? ui::standardColor(color.system()) : color.fixed();
-    };
-    return std::min(3.0, ui::contrastRatio(standard(text), standard(ground)));
 }
 
 } // namespace

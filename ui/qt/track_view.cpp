@@ -39,8 +39,8 @@ public:
     QString name;
 };
 
-// A picture the track draws, as a screen reader finds it: the graphic it was as a widget of its
-// own, with its name, place and focus.
+// A picture the track draws, as a screen reader finds it: a graphic with its name, place and
+// focus, which the reader can focus.
 class TrackView::PictureAccessible final : public QAccessibleInterface,
                                            public QAccessibleActionInterface {
 public:

@@ -256,7 +256,7 @@ PictureView::~PictureView() {
     detach();
 }
 
-// A runner's step only moves it; only a new picture is painted afresh.
+// A new place only moves the view; only a new picture is painted afresh.
 void PictureView::changed() {
     move(static_cast<int>(std::lround(m_box->left() / ui::twipsPerPixel)), y());
     if (isHidden() == m_box->isVisible())
