@@ -77,6 +77,14 @@ inline QMainWindow *mainWindowOf(const ui::Window &window) {
     return qobject_cast<QMainWindow *>(windowOf(window));
 }
 
+// Shows the window and makes it the active one, with the keyboard focus, as the desktop does
+// with a new window.
+[[nodiscard]] inline bool showActive(QtRecordingDesktop &desktop, ui::Window &window) {
+    desktop.desktop.show(window);
+    QApplication::setActiveWindow(windowOf(window));
+    return QTest::qWaitForWindowActive(windowOf(window));
+}
+
 // The clock that ticks a model timer.
 inline ui::qt::TimerView *clockOf(const ui::Timer *timer) {
     return dynamic_cast<ui::qt::TimerView *>(timer->peer());

@@ -425,10 +425,7 @@ void BoardTest::differentSeedsGiveDifferentForecasts() {
 
 void BoardTest::focusOrderSkipsDisabledButtons() {
     DesignOnly form(m_desktop);
-    m_desktop.desktop.show(form);
-    QWidget *window = windowOf(form);
-    QApplication::setActiveWindow(window);
-    QVERIFY(QTest::qWaitForWindowActive(window));
+    QVERIFY(showActive(m_desktop, form));
     QCOMPARE(focusedControl(form), form.Picture13);
 
     const QList<const ui::Control *> expected{
@@ -449,10 +446,7 @@ void BoardTest::focusOrderSkipsDisabledButtons() {
 void BoardTest::enterAndSpacePressOnlyAFocusedButton() {
     rules::Mt19937Source random(3);
     Form1 form(m_desktop, random);
-    m_desktop.desktop.show(form);
-    QWidget *window = windowOf(form);
-    QApplication::setActiveWindow(window);
-    QVERIFY(QTest::qWaitForWindowActive(window));
+    QVERIFY(showActive(m_desktop, form));
 
     QCOMPARE(focusedControl(form), form.Picture13);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);

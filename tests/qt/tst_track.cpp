@@ -145,10 +145,7 @@ void TrackTest::aGallopTickRepaintsOnlyTheRunners() {
 void TrackTest::readersFindTheRunnersAsGraphicsOfTheirOwn() {
     rules::Mt19937Source random(7);
     Form1 form(m_desktop, random);
-    m_desktop.desktop.show(form);
-    QWidget *window = windowOf(form);
-    QApplication::setActiveWindow(window);
-    QVERIFY(QTest::qWaitForWindowActive(window));
+    QVERIFY(showActive(m_desktop, form));
     ui::qt::TrackView *track = trackOf(form.Picture13);
     QAccessibleInterface *reader = QAccessible::queryAccessibleInterface(track);
     QVERIFY(reader);
@@ -208,10 +205,7 @@ void TrackTest::readersFindTheRunnersAsGraphicsOfTheirOwn() {
 void TrackTest::aFocusMarkShowsOnceTheKeyboardIsUsed() {
     rules::Mt19937Source random(8);
     Form1 form(m_desktop, random);
-    m_desktop.desktop.show(form);
-    QWidget *window = windowOf(form);
-    QApplication::setActiveWindow(window);
-    QVERIFY(QTest::qWaitForWindowActive(window));
+    QVERIFY(showActive(m_desktop, form));
     QWidget *client = mainWindowOf(form)->centralWidget();
     const auto shot = [client] {
         return client->grab().toImage().convertToFormat(QImage::Format_RGB32);
@@ -291,10 +285,7 @@ void TrackTest::focusMovesOnWhenItsControlGoes() {
     QFETCH(QString, focused);
     rules::Mt19937Source random(9);
     Form1 form(m_desktop, random);
-    m_desktop.desktop.show(form);
-    QWidget *window = windowOf(form);
-    QApplication::setActiveWindow(window);
-    QVERIFY(QTest::qWaitForWindowActive(window));
+    QVERIFY(showActive(m_desktop, form));
     const auto named = [&form](const QString &name) -> ui::Control * {
         for (ui::Control *control : form.controls()) {
             if (QString::fromStdString(control->name()) == name)
