@@ -9,7 +9,6 @@ bus started (a11y_run.sh); the program's path is the one argument.
 import os
 import subprocess
 import sys
-import time
 
 import pyatspi
 
@@ -136,7 +135,6 @@ class Game:
 
 def play(binary):
     game = Game(binary)
-    board = None
     try:
         if not game.start():
             return
