@@ -77,6 +77,10 @@ class Board:
 class Game:
     def __init__(self, binary):
         env = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_QPA_PLATFORM="xcb")
+        # The program ends by itself here, so the sanitizers check it for leaks: whole allocation
+        # stacks through Qt, which keeps no frame pointers, let the suppressions tell Qt's own.
+        if "ASAN_OPTIONS" in env:
+            env["ASAN_OPTIONS"] += ":fast_unwind_on_malloc=0"
         self.program = subprocess.Popen([binary], env=env)
         self.presses = 0
         self.lost = []
