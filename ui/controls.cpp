@@ -87,6 +87,13 @@ void PictureBox::setLeft(float twips) {
     changed();
 }
 
+void PictureBox::setVisible(bool visible) {
+    if (visible == m_visible)
+        return;
+    m_visible = visible;
+    changed();
+}
+
 Line::Line(std::string name, TwipsPoint from, TwipsPoint to, Color color)
     : Control(Kind::Line, std::move(name),
               {std::min(from.x, to.x), std::min(from.y, to.y), std::abs(to.x - from.x),

@@ -154,7 +154,7 @@ public:
     float left() const { return m_left; }
     void setLeft(float twips);
     bool isVisible() const { return m_visible; }
-    void setVisible(bool visible) { m_visible = visible; }
+    void setVisible(bool visible);
     // A sunken edge two pixels wide; the picture keeps its size inside it.
     bool isBordered() const { return m_bordered; }
     void setBordered(bool bordered) { m_bordered = bordered; }

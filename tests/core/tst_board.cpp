@@ -423,6 +423,25 @@ TEST_CASE_FIXTURE(Fixture, "liveLabelsAreTheBalanceStakesAndSlots") {
     CHECK(live == expected);
 }
 
+// A front end that draws a picture box itself learns of it being shown or hidden, and only of
+// a real change, as it does of the box's place and picture.
+TEST_CASE_FIXTURE(Fixture, "pictureBoxesTellTheirPeerWhenShownOrHidden") {
+    struct Counting final : ui::Peer {
+        void changed() override { ++changes; }
+        int changes = 0;
+    } peer;
+    DesignOnly form(m_desktop);
+    form.Picture13->setPeer(&peer);
+    form.Picture13->setVisible(false);
+    CHECK(peer.changes == 1);
+    form.Picture13->setVisible(false);
+    CHECK(peer.changes == 1);
+    form.Picture13->setVisible(true);
+    CHECK(peer.changes == 2);
+    CHECK(form.Picture13->isVisible());
+    form.Picture13->setPeer(nullptr);
+}
+
 TEST_CASE_FIXTURE(Fixture, "runnersStartWithAPictureOfTheirOwn") {
     DesignOnly form(m_desktop);
     for (int k = 1; k <= 6; ++k) {

@@ -2,6 +2,7 @@
 #include "form1.h"
 #include "form_driver.h"
 #include "frm_about.h"
+#include "readable.h"
 #include "recording_desktop.h"
 #include "rules/random_source.h"
 #include "scheme.h"
@@ -40,17 +41,11 @@ const NamedScheme schemes[] = {
     {"browser dark", browserDark},
 };
 
-ui::Rgb standardValue(ui::Color color) {
-    return color.isSystem() ? ui::standardColor(color.system()) : color.fixed();
-}
-
-// The window's labels with a caption, as drawn on the desktop's scheme, and as the standard
-// scheme draws them.
+// The window's labels with a caption, as drawn on the desktop's scheme.
 struct Shown {
     std::string name;
     ui::Window::LabelColors colors;
-    bool bothFixed;
-    double designContrast;
+    double needed;
 };
 std::vector<Shown> captionedLabels(const ui::Window &window) {
     std::vector<Shown> shown;
@@ -58,13 +53,9 @@ std::vector<Shown> captionedLabels(const ui::Window &window) {
         if (control->kind() != ui::Control::Kind::Label)
             continue;
         const auto &label = static_cast<const ui::Label &>(*control);
-        if (label.caption().empty())
-            continue;
-        const ui::Color ground = label.isOpaque() ? label.backColor() : window.background();
-        shown.push_back(
-            {label.name(), window.shownColors(label),
-             !ground.isSystem() && !label.foreColor().isSystem(),
-             ui::contrastRatio(standardValue(label.foreColor()), standardValue(ground))});
+        if (!label.caption().empty())
+            shown.push_back(
+                {label.name(), window.shownColors(label), neededContrast(window, label)});
     }
     return shown;
 }
@@ -77,14 +68,10 @@ void runRace(Form1 &form) {
     }
 }
 
-// At least 3 : 1, or as much as the design itself shows on the standard scheme (lane tag 4's
-// black on blue), unless the design fixes both colours.
 void checkReadable(const ui::Window &window) {
     for (const Shown &label : captionedLabels(window)) {
         CAPTURE(label.name);
-        if (!label.bothFixed)
-            CHECK(ui::contrastRatio(label.colors.text, label.colors.back) >=
-                  std::min(3.0, label.designContrast) - 1e-9);
+        CHECK(ui::contrastRatio(label.colors.text, label.colors.back) >= label.needed - 1e-9);
     }
 }
 

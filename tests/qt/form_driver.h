@@ -3,6 +3,7 @@
 #include "form1_design.h"
 #include "frm_about.h"
 #include "qt_desktop.h"
+#include "track_view.h"
 #include "views.h"
 
 #include <QApplication>
@@ -44,12 +45,44 @@ template<typename View = QWidget> View *viewOf(const ui::Control *control) {
     return qobject_cast<View *>(ui::qt::QtDesktop::widgetOf(*control));
 }
 
+// The track a control is drawn on, or null for a control with a widget of its own.
+inline ui::qt::TrackView *trackOf(const ui::Control *control) {
+    return ui::qt::TrackView::drawing(*control);
+}
+
+// Where a control is on the screen, in its window's client area.
+inline QRect placeOf(const ui::Control *control) {
+    if (ui::qt::TrackView *track = trackOf(control))
+        return track->placeOf(*control);
+    return viewOf(control)->geometry();
+}
+
+// The control that has the keyboard focus, whether it has a widget of its own or not.
+inline const ui::Control *focusedControl(const ui::Window &window) {
+    QWidget *focus = QApplication::focusWidget();
+    if (auto *track = qobject_cast<ui::qt::TrackView *>(focus))
+        return track->focusedPicture();
+    for (const ui::Control *control : window.tabOrder()) {
+        if (focus && viewOf(control) == focus)
+            return control;
+    }
+    return nullptr;
+}
+
 inline QWidget *windowOf(const ui::Window &window) {
     return ui::qt::QtDesktop::widgetOf(window);
 }
 
 inline QMainWindow *mainWindowOf(const ui::Window &window) {
     return qobject_cast<QMainWindow *>(windowOf(window));
+}
+
+// Shows the window and makes it the active one, with the keyboard focus, as the desktop does
+// with a new window.
+[[nodiscard]] inline bool showActive(QtRecordingDesktop &desktop, ui::Window &window) {
+    desktop.desktop.show(window);
+    QApplication::setActiveWindow(windowOf(window));
+    return QTest::qWaitForWindowActive(windowOf(window));
 }
 
 // The clock that ticks a model timer.

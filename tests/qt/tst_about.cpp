@@ -6,6 +6,7 @@
 #include "qt_desktop.h"
 #include "rules/random_source.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QDialog>
 #include <QFontMetrics>
@@ -434,8 +435,12 @@ void AboutTest::pictureControlsHaveAccessibleNames() {
     ui::frmAbout dialog(m_desktop);
     m_desktop.desktop.show(dialog);
     QStringList names{viewOf(dialog.picIcon)->accessibleName()};
+    // The runners are drawn by the track: screen readers find them as its children.
+    QAccessibleInterface *track =
+        QAccessible::queryAccessibleInterface(trackOf(m_form->horse(1).runner));
+    QCOMPARE(track->childCount(), 6);
     for (int k = 1; k <= 6; ++k) {
-        const QString name = viewOf(m_form->horse(k).runner)->accessibleName();
+        const QString name = track->child(k - 1)->text(QAccessible::Name);
         QVERIFY2(name.contains(QString::number(k)), qPrintable(name));
         names << name;
     }

@@ -96,17 +96,29 @@ void BoardTest::windowFrame() {
     }
 }
 
+// The turf, its gate lines and the runners are drawn by one track; every other control has a
+// widget of its own.
 void BoardTest::controlCounts() {
     DesignOnly form(m_desktop);
     m_desktop.desktop.show(form);
     QWidget *window = windowOf(form);
-    QCOMPARE(window->findChildren<ui::qt::LabelView *>().size(), 63);
+    QCOMPARE(window->findChildren<ui::qt::TrackView *>().size(), 1);
+    QCOMPARE(window->findChildren<ui::qt::LabelView *>().size(), 62);
     QCOMPARE(window->findChildren<ui::qt::ButtonView *>().size(), 9);
-    QCOMPARE(window->findChildren<ui::qt::PictureView *>().size(), 18);
-    QCOMPARE(window->findChildren<ui::qt::LineView *>().size(), 6);
+    QCOMPARE(window->findChildren<ui::qt::PictureView *>().size(), 12);
     QCOMPARE(window->findChildren<ui::qt::TimerView *>().size(), 3);
+    auto *track = window->findChild<ui::qt::TrackView *>();
+    const QList<const ui::Control *> onTrack{
+        form.Label1,    form.Line1,     form.Line2,     form.Line3,     form.Line4,
+        form.Line5,     form.Line6,     form.Picture13, form.Picture14, form.Picture15,
+        form.Picture16, form.Picture17, form.Picture18};
+    for (const ui::Control *control : form.controls()) {
+        const QWidget *shown = viewOf(control);
+        QVERIFY2(shown, control->name().c_str());
+        QCOMPARE(shown == track, onTrack.contains(control));
+    }
     for (int n = 1; n <= 63; ++n)
-        QVERIFY2(window->findChild<ui::qt::LabelView *>(QStringLiteral("Label%1").arg(n)),
+        QVERIFY2(window->findChild<QWidget *>(QStringLiteral("Label%1").arg(n)),
                  qPrintable(QString::number(n)));
 }
 
@@ -209,9 +221,12 @@ void BoardTest::labelsInDesignState() {
 
     DesignOnly form(m_desktop);
     m_desktop.desktop.show(form);
-    const auto *view = windowOf(form)->findChild<ui::qt::LabelView *>(
-        QString::fromLatin1(QTest::currentDataTag()));
+    const auto *view =
+        windowOf(form)->findChild<QWidget *>(QString::fromLatin1(QTest::currentDataTag()));
     QVERIFY(view);
+    // The turf is the track's ground, with no caption and so no font of its own.
+    const auto *labelView = qobject_cast<const ui::qt::LabelView *>(view);
+    QCOMPARE(!labelView, view->objectName() == QLatin1String("Label1"));
     const ui::Control *control = nullptr;
     for (const ui::Control *candidate : form.controls()) {
         if (QString::fromStdString(candidate->name()) == view->objectName())
@@ -222,8 +237,10 @@ void BoardTest::labelsInDesignState() {
     QCOMPARE(viewOf(label), view);
     QCOMPARE(view->geometry(), place);
     QCOMPARE(captionOf(label), caption);
-    QCOMPARE(view->font().pixelSize(), em);
-    QCOMPARE(view->font().family(), QStringLiteral("ＭＳ Ｐゴシック"));
+    if (labelView) {
+        QCOMPARE(view->font().pixelSize(), em);
+        QCOMPARE(view->font().family(), QStringLiteral("ＭＳ Ｐゴシック"));
+    }
     QCOMPARE(ui::qt::toQColor(form.resolve(label->backColor())), expectedColor(back));
     QCOMPARE(ui::qt::toQColor(form.resolve(label->foreColor())), expectedColor(fore));
     QCOMPARE(int(label->alignment()), align);
@@ -270,22 +287,25 @@ void BoardTest::picturesLinesAndTimers() {
     m_desktop.desktop.show(form);
     for (int k = 1; k <= 6; ++k) {
         const ui::Form1Design::Horse &horse = form.horse(k);
-        QCOMPARE(viewOf(horse.runner)->geometry(), QRect(32, 192 + 56 * (k - 1), 58, 41));
+        QVERIFY(trackOf(horse.runner));
+        QCOMPARE(placeOf(horse.runner), QRect(32, 192 + 56 * (k - 1), 58, 41));
         QCOMPARE(horse.runner->left(), 480.0f);
-        QVERIFY(!viewOf(horse.runner)->isHidden());
         QVERIFY(viewOf(horse.frameA)->isHidden());
         QVERIFY(viewOf(horse.frameB)->isHidden());
         QCOMPARE(viewOf(horse.frameA)->objectName(), QStringLiteral("Picture%1").arg(2 * k - 1));
         QCOMPARE(viewOf(horse.frameB)->objectName(), QStringLiteral("Picture%1").arg(2 * k));
-        QCOMPARE(viewOf(horse.runner)->objectName(), QStringLiteral("Picture%1").arg(12 + k));
     }
 
-    QCOMPARE(viewOf(form.Line1)->geometry(), QRect(96, 184, 1, 344));
-    QCOMPARE(viewOf<ui::qt::LineView>(form.Line1)->color(), paletteColor(QPalette::WindowText));
+    // The gate line in the window-text colour, the doors unseen in the turf's green.
+    const QImage shot = mainWindowOf(form)->centralWidget()->grab().toImage();
+    QCOMPARE(placeOf(form.Line1), QRect(96, 184, 1, 344));
+    for (const int y : {185, 300, 527})
+        QCOMPARE(shot.pixelColor(96, y), paletteColor(QPalette::WindowText));
     ui::Line *const doors[] = {form.Line2, form.Line3, form.Line4, form.Line5, form.Line6};
     for (int i = 0; i < 5; ++i) {
-        QCOMPARE(viewOf(doors[i])->geometry(), QRect(96, 240 + 56 * i, 48, 1));
-        QCOMPARE(viewOf<ui::qt::LineView>(doors[i])->color(), QColor(0, 128, 0));
+        QCOMPARE(placeOf(doors[i]), QRect(96, 240 + 56 * i, 48, 1));
+        for (const int x : {97, 120, 143})
+            QCOMPARE(shot.pixelColor(x, 240 + 56 * i), QColor(0, 128, 0));
     }
 
     QCOMPARE(form.Timer1->interval(), 1500);
@@ -319,15 +339,33 @@ void BoardTest::stackingPutsRunnersAndButtonsOnTop() {
     DesignOnly form(m_desktop);
     m_desktop.desktop.show(form);
     QWidget *client = mainWindowOf(form)->centralWidget();
-    QCOMPARE(client->childAt(viewOf(form.Picture13)->geometry().center()), viewOf(form.Picture13));
-    QCOMPARE(client->childAt(viewOf(form.Picture18)->geometry().center()), viewOf(form.Picture18));
-    QCOMPARE(client->childAt(QPoint(96, 300)), viewOf(form.Line1));
-    QCOMPARE(client->childAt(QPoint(120, 240)), viewOf(form.Line2));
-    QCOMPARE(client->childAt(QPoint(300, 400)), viewOf(form.Label1));
+    ui::qt::TrackView *track = trackOf(form.Picture13);
+    QCOMPARE(client->childAt(placeOf(form.Picture13).center()), track);
+    QCOMPARE(client->childAt(placeOf(form.Picture18).center()), track);
+    QCOMPARE(client->childAt(QPoint(300, 400)), track);
     QCOMPARE(client->childAt(viewOf(form.Command7)->geometry().center()), viewOf(form.Command7));
     // The stake buttons overlap their neighbours by one pixel.
     QVERIFY(client->childAt(QPoint(248, 20)) == viewOf(form.Command1) ||
             client->childAt(QPoint(248, 20)) == viewOf(form.Command2));
+
+    // A runner across the gate shows whole, above the turf and the gate line; the line shows
+    // beside it.
+    form.Picture14->setLeft(1200.0f);
+    const QRect runner = placeOf(form.Picture14);
+    QCOMPARE(runner, QRect(80, 248, 58, 41));
+    const QImage shot = client->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(shot.copy(runner),
+             ui::qt::imageOf(form.Picture14->picture()).convertToFormat(QImage::Format_RGB32));
+    QCOMPARE(shot.pixelColor(96, runner.top() - 2), paletteColor(QPalette::WindowText));
+    QCOMPARE(shot.pixelColor(96, runner.bottom() + 2), paletteColor(QPalette::WindowText));
+    // Each lane tag lies over the turf's left edge, as it does alone.
+    for (int k = 1; k <= 6; ++k) {
+        QWidget *tag = viewOf(form.horse(k).laneTag);
+        QCOMPARE(client->childAt(QPoint(24, tag->y() + 12)), tag);
+        const QImage alone = tag->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        for (int y = 0; y < tag->height(); ++y)
+            QCOMPARE(shot.pixel(24, tag->y() + y), alone.pixel(24, y));
+    }
 }
 
 void BoardTest::runnersStartWithAPictureOfTheirOwn() {
@@ -387,11 +425,8 @@ void BoardTest::differentSeedsGiveDifferentForecasts() {
 
 void BoardTest::focusOrderSkipsDisabledButtons() {
     DesignOnly form(m_desktop);
-    m_desktop.desktop.show(form);
-    QWidget *window = windowOf(form);
-    QApplication::setActiveWindow(window);
-    QVERIFY(QTest::qWaitForWindowActive(window));
-    QCOMPARE(QApplication::focusWidget(), viewOf(form.Picture13));
+    QVERIFY(showActive(m_desktop, form));
+    QCOMPARE(focusedControl(form), form.Picture13);
 
     const QList<const ui::Control *> expected{
         form.Picture14, form.Picture15, form.Picture16, form.Picture17, form.Picture18,
@@ -399,20 +434,23 @@ void BoardTest::focusOrderSkipsDisabledButtons() {
         form.Command6,  form.Command7,  form.Picture13};
     for (const ui::Control *next : expected) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        QCOMPARE(QApplication::focusWidget(), viewOf(next));
+        QCOMPARE(focusedControl(form), next);
+    }
+    // And back again.
+    for (auto it = expected.rbegin() + 1; it != expected.rend(); ++it) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+        QCOMPARE(focusedControl(form), *it);
     }
 }
 
 void BoardTest::enterAndSpacePressOnlyAFocusedButton() {
     rules::Mt19937Source random(3);
     Form1 form(m_desktop, random);
-    m_desktop.desktop.show(form);
-    QWidget *window = windowOf(form);
-    QApplication::setActiveWindow(window);
-    QVERIFY(QTest::qWaitForWindowActive(window));
+    QVERIFY(showActive(m_desktop, form));
 
-    QTest::keyClick(viewOf(form.Picture13), Qt::Key_Return);
-    QTest::keyClick(viewOf(form.Picture13), Qt::Key_Space);
+    QCOMPARE(focusedControl(form), form.Picture13);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
     QCOMPARE(captionOf(form.Label41), QStringLiteral("30"));
 
     viewOf(form.Command3)->setFocus();

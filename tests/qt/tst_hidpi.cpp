@@ -108,7 +108,6 @@ void HiDpiTest::runnersShowOnlyTheirFramesColours() {
         QVERIFY(tickIfEnabled(model.Timer3));
         QCOMPARE(h.runner->picture(), h.frameB->picture());
     }
-    QWidget *runner = viewOf(h.runner);
 
     const QImage art = rgb(ui::qt::imageOf(h.runner->picture()));
     const QSet<QRgb> artColours = colours(art);
@@ -118,7 +117,9 @@ void HiDpiTest::runnersShowOnlyTheirFramesColours() {
 
     const qreal scale = form.devicePixelRatio();
     const QImage shot = rgb(form.grab());
-    const QRectF logical(runner->mapTo(&form, QPoint(0, 0)), QSizeF(runner->size()));
+    const QRect place = placeOf(h.runner);
+    const QRectF logical(trackOf(h.runner)->parentWidget()->mapTo(&form, place.topLeft()),
+                         QSizeF(place.size()));
     const QRectF device(logical.topLeft() * scale, logical.size() * scale);
     // Device pixels wholly inside the runner; at a fractional scale its edges cut pixels in two.
     const QRect inside(

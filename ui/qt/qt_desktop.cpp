@@ -121,7 +121,7 @@ QWidget *QtDesktop::widgetOf(const ui::Window &window) {
 }
 
 QWidget *QtDesktop::widgetOf(const ui::Control &control) {
-    return dynamic_cast<QWidget *>(control.peer());
+    return widgetShowing(control);
 }
 
 } // namespace ui::qt

@@ -48,7 +48,8 @@ public:
     void show(ui::Window &window) override;
     void close(ui::Window &window) override;
 
-    // The on-screen window of a model window, or of a control, while it is shown; else null.
+    // The on-screen window of a model window, or the widget that shows a control, while it is
+    // shown; else null.
     static QWidget *widgetOf(const ui::Window &window);
     static QWidget *widgetOf(const ui::Control &control);
 

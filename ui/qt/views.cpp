@@ -1,9 +1,10 @@
 #include "views.h"
 
+#include "track_view.h"
+
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QKeyEvent>
-#include <QPaintEvent>
 #include <QPainter>
 #include <QTextLayout>
 #include <qdrawutil.h>
@@ -75,27 +76,14 @@ public:
     }
 };
 
-// The lines are drawing only: a gate and its doors, which the board's captions already tell.
-class LineAccessible final : public QAccessibleWidget {
-public:
-    explicit LineAccessible(QWidget *view)
-        : QAccessibleWidget(view, QAccessible::Separator) {}
-
-    QAccessible::State state() const override {
-        QAccessible::State state = QAccessibleWidget::state();
-        state.invisible = true;
-        return state;
-    }
-};
-
 QAccessibleInterface *accessibleView(const QString &className, QObject *object) {
     if (!object || !object->isWidgetType())
         return nullptr;
     auto *widget = static_cast<QWidget *>(object);
     if (className == QLatin1String("ui::qt::LabelView"))
         return new LabelAccessible(static_cast<LabelView *>(widget));
-    if (className == QLatin1String("ui::qt::LineView"))
-        return new LineAccessible(widget);
+    if (className == QLatin1String("ui::qt::TrackView"))
+        return TrackView::createAccessible(static_cast<TrackView *>(widget));
     if (className == QLatin1String("ui::qt::PictureView"))
         return new QAccessibleWidget(widget, QAccessible::Graphic);
     return nullptr;
@@ -199,17 +187,14 @@ QStringList LabelView::lines() const {
     return lines;
 }
 
-void LabelView::paintEvent(QPaintEvent *event) {
+void LabelView::paintEvent(QPaintEvent *) {
     if (!m_label)
         return;
     QPainter painter(this);
     const ui::Window::LabelColors colors = m_window.shownColors(*m_label);
     if (m_label->isOpaque())
         painter.fillRect(rect(), toQColor(colors.back));
-    // The edge is drawn as lines the whole length of the label, however little of it is dirty,
-    // and a runner moving over the turf would pay for the turf's edge on every step. Skip it
-    // when the dirty part keeps a pixel clear of the edge, which a fractional scale may round.
-    if (m_bordered && !rect().adjusted(3, 3, -3, -3).contains(event->rect()))
+    if (m_bordered)
         qDrawWinPanel(&painter, rect(), palette(), true);
     if (m_label->caption().empty())
         return;
@@ -271,7 +256,7 @@ PictureView::~PictureView() {
     detach();
 }
 
-// A runner's step only moves it; only a new picture is painted afresh.
+// A new place only moves the view; only a new picture is painted afresh.
 void PictureView::changed() {
     move(static_cast<int>(std::lround(m_box->left() / ui::twipsPerPixel)), y());
     if (isHidden() == m_box->isVisible())
@@ -301,38 +286,6 @@ void PictureView::paintEvent(QPaintEvent *) {
         return;
     painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
     painter.drawImage(area, m_image);
-}
-
-LineView::LineView(ui::Line &line, const ui::Window &window, QWidget *parent)
-    : QWidget(parent)
-    , m_line(&line)
-    , m_window(window)
-    , m_color(toQColor(window.resolve(line.color()))) {
-    const QRect place = pixelRect(line.place());
-    setGeometry(place.x(), place.y(), std::max(1, place.width()), std::max(1, place.height()));
-    m_line->setPeer(this);
-}
-
-LineView::~LineView() {
-    detach();
-}
-
-void LineView::changed() {
-    const QColor color = toQColor(m_window.resolve(m_line->color()));
-    if (color == m_color)
-        return;
-    m_color = color;
-    update();
-}
-
-void LineView::detach() {
-    if (m_line)
-        m_line->setPeer(nullptr);
-    m_line = nullptr;
-}
-
-void LineView::paintEvent(QPaintEvent *) {
-    QPainter(this).fillRect(rect(), m_color);
 }
 
 // Requests below 10 ms are served at 10 ms, as the desktop timers this game was made for do:

@@ -34,7 +34,7 @@ QRect pixelRect(ui::TwipsRect twips);
 // A picture's pixels as Qt draws them; the same picture gives the same image.
 QImage imageOf(const ui::Picture &picture);
 
-// Screen readers get every label as static text named by what it says, and the runners as
+// Screen readers get every label as static text named by what it says, and the pictures as
 // graphics; they pass over the decoration. Call before the first window is shown.
 void installAccessibleViews();
 
@@ -106,25 +106,6 @@ private:
     ui::Picture m_shown;
     QImage m_image;
     bool m_bordered;
-};
-
-class LineView final : public QWidget, public ui::Peer {
-    Q_OBJECT
-public:
-    LineView(ui::Line &line, const ui::Window &window, QWidget *parent);
-    ~LineView() override;
-
-    QColor color() const { return m_color; }
-    void changed() override;
-    void detach();
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
-
-private:
-    ui::Line *m_line;
-    const ui::Window &m_window;
-    QColor m_color;
 };
 
 // A model timer's clock: it runs while the timer is enabled and ticks it.

@@ -74,10 +74,70 @@ template<typename View> View *placed(View *view, const ui::Control &control) {
     return view;
 }
 
-// Creation order is stacking order, so the views are made bottom first.
+// A ground with what lies on it, drawn by one track at the stacking place of its topmost member.
+struct Ground {
+    std::size_t at;
+    std::vector<std::size_t> members;
+    // Controls stacked among the members over the ground, which show through the track.
+    std::vector<std::size_t> through;
+};
+
+std::vector<Ground> findGrounds(const std::vector<ui::Control *> &stack) {
+    std::vector<Ground> grounds;
+    std::vector<bool> taken(stack.size(), false);
+    for (std::size_t i = 0; i < stack.size(); ++i) {
+        if (taken[i] || !TrackView::isGround(*stack[i]))
+            continue;
+        Ground found{i, {}, {}};
+        std::vector<std::size_t> over;
+        for (std::size_t j = i + 1; j < stack.size(); ++j) {
+            if (taken[j])
+                continue;
+            if (TrackView::liesOn(*stack[i], *stack[j])) {
+                found.members.push_back(j);
+                found.through.insert(found.through.end(), over.begin(), over.end());
+                over.clear();
+            } else if (pixelRect(stack[j]->place()).intersects(pixelRect(stack[i]->place()))) {
+                over.push_back(j);
+            }
+        }
+        if (found.members.empty())
+            continue;
+        taken[i] = true;
+        for (std::size_t j : found.members)
+            taken[j] = true;
+        grounds.push_back(std::move(found));
+    }
+    return grounds;
+}
+
+// Creation order is stacking order, so the views are made bottom first. A ground and its
+// members become one track, stacked where its topmost member is.
 void buildControls(ui::Window &window, QWidget *surface, WindowLink &link, Dispatcher &dispatcher) {
-    for (ui::Control *control : window.controls()) {
+    const std::vector<ui::Control *> &stack = window.controls();
+    const std::vector<Ground> grounds = findGrounds(stack);
+    std::vector<const Ground *> groundOf(stack.size(), nullptr);
+    for (const Ground &ground : grounds) {
+        groundOf[ground.at] = &ground;
+        for (std::size_t j : ground.members)
+            groundOf[j] = &ground;
+    }
+    for (std::size_t i = 0; i < stack.size(); ++i) {
+        ui::Control *control = stack[i];
         QWidget *view = nullptr;
+        if (const Ground *ground = groundOf[i]) {
+            if (i != ground->members.back())
+                continue;
+            auto *track =
+                new TrackView(static_cast<ui::Label &>(*stack[ground->at]), window, surface);
+            for (std::size_t j : ground->members)
+                track->adopt(*stack[j]);
+            for (std::size_t j : ground->through)
+                track->showThrough(*stack[j]);
+            link.adopt(track);
+            track->setFocusPolicy(Qt::NoFocus);
+            continue;
+        }
         switch (control->kind()) {
         case ui::Control::Kind::Label: {
             auto &label = static_cast<ui::Label &>(*control);
@@ -107,30 +167,39 @@ void buildControls(ui::Window &window, QWidget *surface, WindowLink &link, Dispa
             view = pictureView;
             break;
         }
-        case ui::Control::Kind::Line: {
-            auto &line = static_cast<ui::Line &>(*control);
-            auto *lineView = placed(new LineView(line, window, surface), line);
-            link.adopt(lineView);
-            view = lineView;
-            break;
-        }
+        case ui::Control::Kind::Line:
+            // The designs draw their lines on a ground only.
+            Q_ASSERT(false);
+            continue;
         }
         view->setFocusPolicy(Qt::NoFocus);
     }
 
+    // Pictures a track draws take the focus through it; a click gives it to a picture, not to
+    // the ground around it.
     QWidget *previous = nullptr;
-    QWidget *first = nullptr;
+    const ui::Control *first = nullptr;
     for (ui::Control *control : window.tabOrder()) {
-        QWidget *view = surface->findChild<QWidget *>(QString::fromStdString(control->name()));
-        view->setFocusPolicy(Qt::StrongFocus);
+        QWidget *view = widgetShowing(*control);
+        if (view == previous)
+            continue;
+        view->setFocusPolicy(TrackView::drawing(*control) ? Qt::TabFocus : Qt::StrongFocus);
         if (previous)
             QWidget::setTabOrder(previous, view);
-        if (!first && view->isEnabled())
-            first = view;
         previous = view;
     }
-    if (first)
-        first->setFocus();
+    for (ui::Control *control : window.tabOrder()) {
+        if (ui::Window::canTakeFocus(*control)) {
+            first = control;
+            break;
+        }
+    }
+    if (first) {
+        if (TrackView *track = TrackView::drawing(*first))
+            track->focusPicture(*first, Qt::OtherFocusReason);
+        else
+            widgetShowing(*first)->setFocus();
+    }
 
     for (ui::Timer *timer : window.timers())
         link.adopt(new TimerView(*timer, dispatcher, surface->window()));
@@ -163,10 +232,22 @@ void WindowLink::detach() {
         view->detach();
     for (PictureView *view : m_pictures)
         view->detach();
-    for (LineView *view : m_lines)
+    for (TrackView *view : m_tracks)
         view->detach();
     m_window->setPeer(nullptr);
     m_window = nullptr;
+}
+
+void WindowLink::schemeChanged() {
+    if (!m_window)
+        return;
+    paintBackground(m_surface, m_window->resolve(m_window->background()));
+    for (LabelView *view : m_labels)
+        view->update();
+    for (PictureView *view : m_pictures)
+        view->update();
+    for (TrackView *view : m_tracks)
+        view->update();
 }
 
 void WindowLink::closedByPlayer() {
@@ -174,6 +255,12 @@ void WindowLink::closedByPlayer() {
     detach();
     if (window)
         window->closed();
+}
+
+QWidget *widgetShowing(const ui::Control &control) {
+    if (TrackView *track = TrackView::drawing(control))
+        return track;
+    return dynamic_cast<QWidget *>(control.peer());
 }
 
 WindowLink *linkOf(QWidget *top) {
@@ -191,6 +278,14 @@ MainWindowView::MainWindowView(ui::Window &window)
                    Qt::WindowCloseButtonHint);
 }
 
+// The desktop's scheme reaches every widget as a new application palette; a window hears of it
+// through an event posted to it.
+bool MainWindowView::event(QEvent *event) {
+    if (event->type() == QEvent::ApplicationPaletteChange)
+        m_link.schemeChanged();
+    return QMainWindow::event(event);
+}
+
 void MainWindowView::closeEvent(QCloseEvent *event) {
     m_link.closedByPlayer();
     QMainWindow::closeEvent(event);
@@ -203,6 +298,12 @@ DialogView::DialogView(ui::Window &window)
     // Qt does not let a tool window keep the program running; a dialog must, after the main
     // window has been closed.
     setAttribute(Qt::WA_QuitOnClose, true);
+}
+
+bool DialogView::event(QEvent *event) {
+    if (event->type() == QEvent::ApplicationPaletteChange)
+        m_link.schemeChanged();
+    return QDialog::event(event);
 }
 
 void DialogView::closeEvent(QCloseEvent *event) {
@@ -255,6 +356,7 @@ QWidget *buildWindow(ui::Window &window, Dispatcher &dispatcher) {
     }
     top->setObjectName(QString::fromStdString(window.name()));
     top->setAttribute(Qt::WA_DeleteOnClose);
+    link->setSurface(surface);
     paintBackground(surface, window.resolve(window.background()));
     buildControls(window, surface, *link, dispatcher);
     link->changed();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "track_view.h"
 #include "views.h"
 #include "window.h"
 
@@ -19,6 +20,9 @@ QWidget *buildWindow(ui::Window &window, Dispatcher &dispatcher);
 // The link of a window that buildWindow() made, or null for any other widget.
 WindowLink *linkOf(QWidget *top);
 
+// The widget that shows a control, its own or the track that draws it; null while not shown.
+QWidget *widgetShowing(const ui::Control &control);
+
 // What both kinds of on-screen window keep of their model window. Once detached, nothing in the
 // on-screen window reaches the model again.
 class WindowLink final : public ui::Peer {
@@ -29,11 +33,14 @@ public:
     ui::Window *window() const { return m_window; }
     QWidget &top() const { return m_top; }
     void changed() override;
+    void setSurface(QWidget *surface) { m_surface = surface; }
     void adopt(LabelView *view) { m_labels.push_back(view); }
     void adopt(ButtonView *view) { m_buttons.push_back(view); }
     void adopt(PictureView *view) { m_pictures.push_back(view); }
-    void adopt(LineView *view) { m_lines.push_back(view); }
+    void adopt(TrackView *view) { m_tracks.push_back(view); }
     void adopt(TimerView *view) { m_timers.push_back(view); }
+    // The desktop's colours have changed: what shows them is painted afresh in the new ones.
+    void schemeChanged();
 
     void detach();
     // The player's close box: the window goes, and the model hears of it.
@@ -42,10 +49,11 @@ public:
 private:
     ui::Window *m_window;
     QWidget &m_top;
+    QWidget *m_surface = nullptr;
     std::vector<LabelView *> m_labels;
     std::vector<ButtonView *> m_buttons;
     std::vector<PictureView *> m_pictures;
-    std::vector<LineView *> m_lines;
+    std::vector<TrackView *> m_tracks;
     std::vector<TimerView *> m_timers;
 };
 
@@ -56,6 +64,7 @@ public:
     WindowLink &link() { return m_link; }
 
 protected:
+    bool event(QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
 private:
@@ -69,6 +78,7 @@ public:
     WindowLink &link() { return m_link; }
 
 protected:
+    bool event(QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
 
