@@ -28,6 +28,22 @@ enum class Align { Left, Right, Center };
 // The design face "ＭＳ Ｐゴシック" at 12, 14.25 and 15.75 pt, or the window's default font.
 enum class FontSize { Default, Pt12, Pt1425, Pt1575 };
 
+// The em height in pixels at 96 dots per inch: 12 pt is 16 px, 14.25 pt 19 px, 15.75 pt 21 px;
+// the window's default font is the usual 9 pt.
+constexpr int emPixels(FontSize size) {
+    switch (size) {
+    case FontSize::Pt12:
+        return 16;
+    case FontSize::Pt1425:
+        return 19;
+    case FontSize::Pt1575:
+        return 21;
+    case FontSize::Default:
+        break;
+    }
+    return 12;
+}
+
 // A front end attaches one to each control it shows; the control calls it after any property
 // a player could see has changed.
 class Peer {

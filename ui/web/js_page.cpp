@@ -19,12 +19,12 @@ void potetoko_set_tab_order(int window, const int *controls, int count);
 void potetoko_raise_window(int window);
 void potetoko_close_window(int window);
 void potetoko_add_label(int window, int label, const char *name, int x, int y, int width,
-                        int height, int font, int align, int bordered, int opaque, int fittedLines,
-                        int decoration);
+                        int height, int fontPixels, int align, int bordered, int opaque,
+                        int fittedLines, int decoration);
 void potetoko_set_label(int label, const char16_t *caption, const char16_t *spoken,
                         const char *back, const char *text);
 void potetoko_add_button(int window, int button, const char *name, int x, int y, int width,
-                         int height, int font, const char16_t *caption, int isDefault,
+                         int height, int fontPixels, const char16_t *caption, int isDefault,
                          int isCancel);
 void potetoko_set_button_enabled(int button, int enabled);
 void potetoko_add_picture(int window, int box, const char *name, int x, int y, int width,
@@ -51,20 +51,6 @@ namespace {
 // As page_library.js packs an event: the kind above the low 24 bits of the target.
 Event unpack(int packed) {
     return {static_cast<EventKind>(packed >> 24), packed & 0xFFFFFF};
-}
-
-int fontIndex(FontSize font) {
-    switch (font) {
-    case FontSize::Pt12:
-        return 1;
-    case FontSize::Pt1425:
-        return 2;
-    case FontSize::Pt1575:
-        return 3;
-    case FontSize::Default:
-        break;
-    }
-    return 0;
 }
 
 int alignIndex(Align align) {
@@ -135,7 +121,7 @@ void JsPage::closeWindow(int window) {
 
 void JsPage::addLabel(int window, int label, const std::string &name, const LabelLook &look) {
     potetoko_add_label(window, label, name.c_str(), look.place.x, look.place.y, look.place.width,
-                       look.place.height, fontIndex(look.font), alignIndex(look.align),
+                       look.place.height, emPixels(look.font), alignIndex(look.align),
                        look.bordered, look.opaque, look.fittedLines, look.decoration);
 }
 
@@ -147,7 +133,7 @@ void JsPage::setLabel(int label, const Text &caption, const Text &spoken, const 
 void JsPage::addButton(int window, int button, const std::string &name, PixelRect place,
                        FontSize font, const Text &caption, bool isDefault, bool isCancel) {
     potetoko_add_button(window, button, name.c_str(), place.x, place.y, place.width, place.height,
-                        fontIndex(font), caption.c_str(), isDefault, isCancel);
+                        emPixels(font), caption.c_str(), isDefault, isCancel);
 }
 
 void JsPage::setButtonEnabled(int button, bool enabled) {

@@ -7,8 +7,6 @@ var PotetokoPage = {
   $Page: {
     // As page.h numbers them.
     CLICK: 1, MENU: 2, TICK: 3, BOX_CLOSED: 4, CLOSE_WINDOW: 5, SCHEME: 6, NEW_GAME: 7,
-    // Em heights at 96 dpi: the window default font, 12 pt, 14.25 pt, 15.75 pt.
-    FONT_SIZES: [12, 16, 19, 21],
     ALIGN: ['left', 'right', 'center'],
 
     init: function() {
@@ -439,11 +437,11 @@ var PotetokoPage = {
     Page.windows.delete(id);
   },
 
-  potetoko_add_label: function(window, id, name, x, y, width, height, font, align, bordered,
+  potetoko_add_label: function(window, id, name, x, y, width, height, fontPixels, align, bordered,
                                opaque, fittedLines, decoration) {
     var e = Page.make('div', bordered ? 'label sunken' : 'label');
     Page.place(e, x, y, width, height);
-    e.style.fontSize = Page.FONT_SIZES[font] + 'px';
+    e.style.fontSize = fontPixels + 'px';
     e.style.textAlign = Page.ALIGN[align];
     // Spread over as many equal lines as the design asks, in the area inside the edge.
     if (fittedLines) e.style.lineHeight = (height - (bordered ? 4 : 0)) / fittedLines + 'px';
@@ -474,13 +472,13 @@ var PotetokoPage = {
     Page.fitSoon(e);
   },
 
-  potetoko_add_button: function(window, id, name, x, y, width, height, font, caption, isDefault,
+  potetoko_add_button: function(window, id, name, x, y, width, height, fontPixels, caption, isDefault,
                                 isCancel) {
     var b = Page.make('button', 'button');
     b.type = 'button';
     b.dataset.id = id;
     Page.place(b, x, y, width, height);
-    b.style.fontSize = Page.FONT_SIZES[font] + 'px';
+    b.style.fontSize = fontPixels + 'px';
     b.textContent = UTF16ToString(caption);
     b.addEventListener('click', function() { Page.push(Page.CLICK, id); });
     var shown = Page.windows.get(window);

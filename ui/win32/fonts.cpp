@@ -67,22 +67,6 @@ const std::wstring &defaultFace() {
     return face;
 }
 
-// Em heights in pixels at 96 dpi: 12 pt is 16 px, 14.25 pt 19 px, 15.75 pt 21 px; the window
-// default font is 9 pt.
-int emPixels(FontSize size) {
-    switch (size) {
-    case FontSize::Pt12:
-        return 16;
-    case FontSize::Pt1425:
-        return 19;
-    case FontSize::Pt1575:
-        return 21;
-    case FontSize::Default:
-        break;
-    }
-    return 12;
-}
-
 } // namespace
 
 HFONT createDesignFont(FontSize size, int dpi) {
