@@ -18,10 +18,11 @@ balance() {
 # The name of the control that has the focus, in $focused, after checking that it can have it.
 presses=0
 read_focus() {
-    local focus
+    local focus status
     focus=$(probe focus)
+    status=$?
     if ! grep -qE '^focus "[^"]+" .* focused$' <<<"$focus"; then
-        echo "FAIL: after key $presses ($1) the focus is: $focus"
+        echo "FAIL: after key $presses ($1) the focus is: $focus (the probe's exit $status)"
         failures=$((failures + 1))
     fi
     focused=$(sed -E 's/^focus "([^"]*)".*/\1/' <<<"$focus")

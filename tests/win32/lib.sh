@@ -171,8 +171,20 @@ end_test() {
 }
 trap end_test EXIT
 
+# The probe's answer. In a run of every test at once the probe has once given no answer at all;
+# a silent failure is asked once more, and said, so a look that failed is not taken for a fault
+# of the program, while every answer the probe does give is taken as given.
 probe() {
-    "$wine_run" "$prefix" "$probe" "$@" | tr -d '\r'
+    local answer status
+    answer=$("$wine_run" "$prefix" "$probe" "$@" | tr -d '\r')
+    status=$?
+    if [ -z "$answer" ] && [ "$status" != 0 ]; then
+        echo "note: window_probe $* ended silently with exit $status; asked again" >&2
+        answer=$("$wine_run" "$prefix" "$probe" "$@" | tr -d '\r')
+        status=$?
+    fi
+    [ -z "$answer" ] || printf '%s\n' "$answer"
+    return "$status"
 }
 read_layout() {
     layout=$(probe)

@@ -332,6 +332,8 @@ int printAccessible(HWND window, bool children) {
 } // namespace
 
 int main(int argc, char **argv) {
+    // Every line out as it is printed, whatever happens after it.
+    std::setvbuf(stdout, nullptr, _IONBF, 0);
     if (argc == 2 && std::string_view(argv[1]) == "version") {
         // As the kernel reports it, whatever the probe's own manifest asks for.
         using GetVersion = LONG(WINAPI *)(OSVERSIONINFOW *);
