@@ -1,9 +1,12 @@
 // Measures the browser build beside the Qt program, alternating: the first contentful paint of
 // the page from a local server in headless Chromium, and the CPU a race takes, in Chromium's
-// renderer processes and in the Qt program, from the click on れーすすたーと！ to the all-home box.
+// renderer processes and in the Qt program, from the click on れーすすたーと！ to the all-home box,
+// and the same in the floor page (bench/floor_web.html), which shows a race and does nothing else.
 // Run by scripts/bench_web.sh: node scripts/bench_web.mjs <site> <qt potetoko> [races] [loads]
 import {execFileSync, spawn} from 'node:child_process';
 import {readFileSync} from 'node:fs';
+import path from 'node:path';
+import {fileURLToPath} from 'node:url';
 import {launch, open, serve, sleep, waitForBox} from '../tests/web/harness.mjs';
 
 const [site, qtProgram] = process.argv.slice(2, 4);
@@ -56,6 +59,22 @@ async function webRace(browser, url) {
   return {seconds, renderer: share('renderer'), others: share('GPU') + share('browser')};
 }
 
+async function floorRace(browser, url) {
+  const page = await browser.newPage();
+  await page.setViewport({width: 800, height: 700});
+  await page.goto(url, {waitUntil: 'load'});
+  await sleep(1000);
+  const before = await chromiumCpu(browser);
+  const started = performance.now();
+  await page.click('#start');
+  await page.waitForFunction(() => document.title === 'all home', {timeout: 60000, polling: 50});
+  const seconds = (performance.now() - started) / 1000;
+  const after = await chromiumCpu(browser);
+  await page.close();
+  const share = type => ((after[type] || 0) - (before[type] || 0)) / seconds;
+  return {seconds, renderer: share('renderer'), others: share('GPU') + share('browser')};
+}
+
 // The Qt program on a private X server, its start button clicked with xdotool.
 async function qtRace() {
   const xvfb = spawn('Xvfb', ['-displayfd', '1', '-screen', '0', '1024x768x24', '-nolisten', 'tcp'],
@@ -91,15 +110,19 @@ async function qtRace() {
 }
 
 const server = await serve(site);
+const benchDirectory = path.join(path.dirname(fileURLToPath(import.meta.url)), '..', 'bench');
+const floorServer = await serve(path.resolve(benchDirectory));
 const browser = await launch();
 try {
   await (await browser.pages())[0]?.close();
   const paints = [];
   for (let i = 0; i < loads; i++) paints.push(await firstPaint(browser, server.url));
   const web = [];
+  const floor = [];
   const qt = [];
   for (let i = 0; i < races; i++) {
     web.push(await webRace(browser, server.url));
+    floor.push(await floorRace(browser, `${floorServer.url}floor_web.html`));
     qt.push(await qtRace());
   }
   const pct = v => `${(100 * v).toFixed(1)} %`;
@@ -109,12 +132,16 @@ try {
   console.log(`race CPU, click to all-home box, median of ${races}, alternating:`);
   console.log(`  browser renderer:        ${pct(column(web, 'renderer'))} of a core` +
     `  (+ GPU and browser processes ${pct(column(web, 'others'))}; races ${column(web, 'seconds').toFixed(1)} s)`);
+  console.log(`  floor page renderer:     ${pct(column(floor, 'renderer'))} of a core` +
+    `  (+ GPU and browser processes ${pct(column(floor, 'others'))}; races ${column(floor, 'seconds').toFixed(1)} s)`);
   console.log(`  Qt program:              ${pct(column(qt, 'program'))} of a core` +
     `  (+ Xvfb ${pct(column(qt, 'others'))}; races ${column(qt, 'seconds').toFixed(1)} s)`);
+  console.log(`  renderer / floor page:   ${(column(web, 'renderer') / column(floor, 'renderer')).toFixed(2)}`);
   console.log(`  renderer / Qt program:   ${(column(web, 'renderer') / column(qt, 'program')).toFixed(2)}; aim <= 1`);
   const all = rows => median(rows.map(r => r.renderer ?? r.program)) + median(rows.map(r => r.others));
   console.log(`  all of Chromium / Qt with Xvfb: ${(all(web) / all(qt)).toFixed(2)}`);
 } finally {
   await browser.close();
   server.close();
+  floorServer.close();
 }
