@@ -7,7 +7,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh --web
 scripts/deps.sh --tests
-npm ci --prefix tests/web --no-audit --no-fund --loglevel=error
+npm ci --prefix tests/web --no-audit --no-fund --no-progress --loglevel=error
 
 emcmake cmake -S . -B build-bench-web/web -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
 cmake --build build-bench-web/web --parallel >/dev/null

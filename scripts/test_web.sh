@@ -16,7 +16,7 @@ for arg in "$@"; do
 done
 
 # puppeteer-core drives Debian's Chromium; it downloads no browser of its own.
-npm ci --prefix tests/web --no-audit --no-fund --loglevel=error
+npm ci --prefix tests/web --no-audit --no-fund --no-progress --loglevel=error
 emcmake cmake -S . -B build-web -DCMAKE_BUILD_TYPE=Release "${args[@]}"
 cmake --build build-web --parallel
 ctest --test-dir build-web --output-on-failure --parallel "$(nproc)"
