@@ -44,35 +44,35 @@ async function firstPaint(browser, url) {
   return paint;
 }
 
-async function webRace(browser, url) {
-  const {page, problems} = await open(browser, url, {width: 800, height: 700});
+// The CPU of Chromium's processes over a race in an opened page, from the click on its start
+// button until the page shows all runners home; the page is closed after it.
+async function raceCpu(browser, page, startButton, allShownHome) {
   await sleep(1000);
   const before = await chromiumCpu(browser);
   const started = performance.now();
-  await page.click('[data-control="Command7"]');
-  await waitForBox(page, allHome, 60000);
+  await page.click(startButton);
+  await allShownHome();
   const seconds = (performance.now() - started) / 1000;
   const after = await chromiumCpu(browser);
   await page.close();
-  if (problems.length) throw new Error(problems.join('\n'));
   const share = type => ((after[type] || 0) - (before[type] || 0)) / seconds;
   return {seconds, renderer: share('renderer'), others: share('GPU') + share('browser')};
+}
+
+async function webRace(browser, url) {
+  const {page, problems} = await open(browser, url, {width: 800, height: 700});
+  const race = await raceCpu(browser, page, '[data-control="Command7"]',
+    () => waitForBox(page, allHome, 60000));
+  if (problems.length) throw new Error(problems.join('\n'));
+  return race;
 }
 
 async function floorRace(browser, url) {
   const page = await browser.newPage();
   await page.setViewport({width: 800, height: 700});
   await page.goto(url, {waitUntil: 'load'});
-  await sleep(1000);
-  const before = await chromiumCpu(browser);
-  const started = performance.now();
-  await page.click('#start');
-  await page.waitForFunction(() => document.title === 'all home', {timeout: 60000, polling: 50});
-  const seconds = (performance.now() - started) / 1000;
-  const after = await chromiumCpu(browser);
-  await page.close();
-  const share = type => ((after[type] || 0) - (before[type] || 0)) / seconds;
-  return {seconds, renderer: share('renderer'), others: share('GPU') + share('browser')};
+  return raceCpu(browser, page, '#start',
+    () => page.waitForFunction(() => document.title === 'all home', {timeout: 60000, polling: 50}));
 }
 
 // The Qt program on a private X server, its start button clicked with xdotool.
