@@ -69,6 +69,12 @@ public:
 
     const Text &accessibleName() const { return m_accessibleName; }
     void setAccessibleName(Text name) { m_accessibleName = std::move(name); }
+    // What a screen reader adds after the name, for a control whose visible text alone does not
+    // say what it does (a stake button shows only its horse's number).
+    const Text &accessibleDescription() const { return m_accessibleDescription; }
+    void setAccessibleDescription(Text description) {
+        m_accessibleDescription = std::move(description);
+    }
     // Decoration, such as the turf, that screen readers pass over.
     bool isDecoration() const { return m_decoration; }
     void setDecoration(bool decoration) { m_decoration = decoration; }
@@ -84,6 +90,7 @@ private:
     std::string m_name;
     TwipsRect m_place;
     Text m_accessibleName;
+    Text m_accessibleDescription;
     bool m_decoration = false;
     Peer *m_peer = nullptr;
 };

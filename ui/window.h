@@ -29,6 +29,11 @@ public:
     int clientHeight() const { return m_clientHeight; }
     const Text &caption() const { return m_caption; }
     void setCaption(Text caption);
+    // What a screen reader reads when the window opens, beyond its caption: a dialog's text.
+    const Text &accessibleDescription() const { return m_accessibleDescription; }
+    void setAccessibleDescription(Text description) {
+        m_accessibleDescription = std::move(description);
+    }
     Color background() const { return m_background; }
     // A colour of the design on the desktop's scheme as it is now.
     Rgb resolve(Color color) const;
@@ -94,6 +99,7 @@ private:
     int m_clientWidth;
     int m_clientHeight;
     Text m_caption;
+    Text m_accessibleDescription;
     Color m_background;
     Picture m_icon;
     std::vector<std::unique_ptr<Control>> m_controls;
