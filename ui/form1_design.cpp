@@ -5,6 +5,7 @@
 #include "identity.h"
 
 #include <string>
+#include <tuple>
 
 namespace ui {
 
@@ -176,7 +177,18 @@ void Form1Design::createControls() {
         label->setAlignment(row.align);
         this->*row.label = label;
     }
-    Label41->setLive(true);
+    // The balance and the race number are read with the captions around them, which a reader
+    // then passes over; both are news when they change, and where the game stands at the start.
+    for (auto [number, name, unit, words] :
+         {std::tuple{Label41, u"のこり", u"point", std::array{Label40, Label42}},
+          std::tuple{Label44, u"第", u"れーす", std::array{Label43, Label45}}}) {
+        number->setAccessibleName(name);
+        number->setAccessibleUnit(unit);
+        number->setLive(true);
+        number->setSaidOnOpening(true);
+        for (Label *word : words)
+            word->setDecoration(true);
+    }
     // One number and one "ばい" a line, spread to stand beside the six rows of cells.
     Label2->setFittedLines(6);
     Label27->setFittedLines(6);
@@ -231,6 +243,7 @@ void Form1Design::createControls() {
         horse.stakeButton =
             add<CommandButton>(numbered("Command", k), TwipsRect{stakeX, 120, 615, 375},
                                FontSize::Pt1425, digitText(k));
+        horse.stakeButton->setAccessibleDescription(digitText(k) + u"番の馬に1point賭ける");
 
         this->*row.oddsCell = horse.oddsCell;
         this->*row.stakeCell = horse.stakeCell;

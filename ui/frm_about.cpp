@@ -46,6 +46,9 @@ void frmAbout::Form_Load() {
     lblVersion->setCaption(u"ﾊﾞｰｼﾞｮﾝ " + number(versionMajor) + u"." + number(versionMinor) + u"." +
                            number(versionRevision));
     lblTitle->setCaption(applicationTitle);
+    // Readers read a dialog's labels only when they look like sentences of several words.
+    setAccessibleDescription(lblTitle->caption() + announcementSeparator + lblVersion->caption() +
+                             announcementSeparator + lblDescription->caption());
 }
 
 void frmAbout::cmdOK_Click() {

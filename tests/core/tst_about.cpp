@@ -321,3 +321,13 @@ TEST_CASE_FIXTURE(AboutFixture, "pictureControlsHaveAccessibleNames") {
     }
     CHECK(names.size() == 7);
 }
+
+// Readers give a dialog's labels only when they look like sentences of several words, which
+// Japanese text never does: the dialog says all of its text in its description.
+TEST_CASE_FIXTURE(AboutFixture, "theDialogDescribesItsWholeText") {
+    ui::frmAbout dialog(m_desktop);
+    CHECK(dialog.accessibleDescription() == dialog.lblTitle->caption() + u"、" +
+                                                dialog.lblVersion->caption() + u"、" +
+                                                dialog.lblDescription->caption());
+    CHECK(dialog.accessibleDescription().find(u"ﾊﾞｰｼﾞｮﾝ 1.0.2") != ui::Text::npos);
+}
