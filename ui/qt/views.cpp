@@ -1,5 +1,6 @@
 #include "views.h"
 
+#include "announcer.h"
 #include "track_view.h"
 
 #include <QAccessible>
@@ -76,6 +77,18 @@ public:
     }
 };
 
+class AnnouncerAccessible final : public QAccessibleWidget {
+public:
+    explicit AnnouncerAccessible(Announcer *announcer)
+        : QAccessibleWidget(announcer, QAccessible::Notification) {}
+
+    QString text(QAccessible::Text kind) const override {
+        if (kind == QAccessible::Name)
+            return static_cast<const Announcer *>(widget())->message();
+        return QAccessibleWidget::text(kind);
+    }
+};
+
 QAccessibleInterface *accessibleView(const QString &className, QObject *object) {
     if (!object || !object->isWidgetType())
         return nullptr;
@@ -86,6 +99,8 @@ QAccessibleInterface *accessibleView(const QString &className, QObject *object) 
         return TrackView::createAccessible(static_cast<TrackView *>(widget));
     if (className == QLatin1String("ui::qt::PictureView"))
         return new QAccessibleWidget(widget, QAccessible::Graphic);
+    if (className == QLatin1String("ui::qt::Announcer"))
+        return new AnnouncerAccessible(static_cast<Announcer *>(widget));
     return nullptr;
 }
 
@@ -119,6 +134,11 @@ void LabelView::changed() {
     if (spoken == m_spoken)
         return;
     m_spoken = spoken;
+    if (m_label && m_announcer) {
+        const ui::Text news = m_label->announcement();
+        if (!news.empty())
+            m_announcer->announce(toQString(news));
+    }
     if (!QAccessible::isActive())
         return;
     QAccessibleEvent event(this, QAccessible::NameChanged);

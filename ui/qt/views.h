@@ -13,6 +13,8 @@ class QTextLayout;
 
 namespace ui::qt {
 
+class Announcer;
+
 // Runs the model's handlers for the views and knows whether one is running, so that a window
 // closed by one of its own handlers is deleted only once the handler has returned.
 class Dispatcher {
@@ -48,6 +50,8 @@ public:
 
     void changed() override;
     void detach();
+    // Where a live label's news goes.
+    void setAnnouncer(Announcer *announcer) { m_announcer = announcer; }
     // The caption as it is broken into lines on screen.
     QStringList lines() const;
     // What a screen reader says for the label, read afresh from it.
@@ -67,6 +71,7 @@ private:
     bool m_decoration;
     // The spoken text readers last heard of, so they hear only of a real change.
     QString m_spoken;
+    Announcer *m_announcer = nullptr;
 };
 
 // A push button that Enter presses as well as Space; only a dialog's designed default button is

@@ -1,5 +1,6 @@
 #include "window_views.h"
 
+#include "announcer.h"
 #include "fonts.h"
 
 #include <QCloseEvent>
@@ -71,6 +72,8 @@ template<typename View> View *placed(View *view, const ui::Control &control) {
     view->setObjectName(QString::fromStdString(control.name()));
     if (!control.accessibleName().empty())
         view->setAccessibleName(toQString(control.accessibleName()));
+    if (!control.accessibleDescription().empty())
+        view->setAccessibleDescription(toQString(control.accessibleDescription()));
     return view;
 }
 
@@ -114,6 +117,8 @@ std::vector<Ground> findGrounds(const std::vector<ui::Control *> &stack) {
 // Creation order is stacking order, so the views are made bottom first. A ground and its
 // members become one track, stacked where its topmost member is.
 void buildControls(ui::Window &window, QWidget *surface, WindowLink &link, Dispatcher &dispatcher) {
+    auto *announcer = new Announcer(surface);
+    link.setAnnouncer(announcer);
     const std::vector<ui::Control *> &stack = window.controls();
     const std::vector<Ground> grounds = findGrounds(stack);
     std::vector<const Ground *> groundOf(stack.size(), nullptr);
@@ -144,6 +149,7 @@ void buildControls(ui::Window &window, QWidget *surface, WindowLink &link, Dispa
             auto *labelView = placed(new LabelView(label, window, surface), label);
             labelView->setGeometry(pixelRect(label.place()));
             labelView->setFont(designFont(label.font()));
+            labelView->setAnnouncer(announcer);
             link.adopt(labelView);
             view = labelView;
             break;
@@ -219,6 +225,14 @@ WindowLink::~WindowLink() {
 
 void WindowLink::changed() {
     m_top.setWindowTitle(toQString(m_window->caption()));
+}
+
+void WindowLink::announceOpening() {
+    if (m_window && m_announcer) {
+        const ui::Text said = m_window->openingAnnouncement();
+        if (!said.empty())
+            m_announcer->announce(toQString(said));
+    }
 }
 
 void WindowLink::detach() {
@@ -356,6 +370,8 @@ QWidget *buildWindow(ui::Window &window, Dispatcher &dispatcher) {
     }
     top->setObjectName(QString::fromStdString(window.name()));
     top->setAttribute(Qt::WA_DeleteOnClose);
+    // A reader gives a dialog's own text only as its description.
+    top->setAccessibleDescription(toQString(window.accessibleDescription()));
     link->setSurface(surface);
     paintBackground(surface, window.resolve(window.background()));
     buildControls(window, surface, *link, dispatcher);
