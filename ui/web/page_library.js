@@ -54,12 +54,17 @@ var PotetokoPage = {
       Page.boxTitle = make('span', 'title', bar);
       Page.boxTitle.id = 'box-title';
       box.setAttribute('aria-labelledby', 'box-title');
+      // For the mouse: Enter and Esc close the box, and a reader reads it without the cross.
       var x = make('button', 'closebox', bar);
       x.type = 'button';
       x.tabIndex = -1;
       x.textContent = '×';
-      x.setAttribute('aria-label', '閉じる');
+      x.setAttribute('aria-hidden', 'true');
       Page.boxText = make('p', 'text', box);
+      // While the box is open the page outside it is inert, its live region too: news the
+      // player must not miss is said from inside the box.
+      Page.boxAnnouncer = make('div', 'sr', box);
+      Page.boxAnnouncer.setAttribute('aria-live', 'polite');
       Page.boxText.id = 'box-text';
       box.setAttribute('aria-describedby', 'box-text');
       var buttons = make('div', 'buttons', box);
@@ -378,6 +383,13 @@ var PotetokoPage = {
     }
   },
 
+  // Said by a reader after the name: of a control, or of a dialog, its text.
+  potetoko_describe: function(id, description) {
+    var shown = Page.windows.get(id);
+    var e = shown ? shown.root : Page.element(id);
+    if (e) e.setAttribute('aria-description', UTF16ToString(description));
+  },
+
   potetoko_set_window_background: function(id, css) {
     Page.windows.get(id).client.style.background = UTF8ToString(css);
   },
@@ -599,6 +611,10 @@ var PotetokoPage = {
     // A carriage return is a line break in the box, as on the desktop.
     Page.boxText.textContent = UTF16ToString(text).replace(/\r\n?/g, '\n');
     Page.boxId = id;
+    // News already said outside would be said again once the page is no longer inert, and the
+    // box's own from its last showing.
+    Page.announcer.replaceChildren();
+    Page.boxAnnouncer.replaceChildren();
     Page.box.showModal();
     Page.boxOk.focus();
   },
@@ -610,9 +626,10 @@ var PotetokoPage = {
   },
 
   potetoko_announce: function(text) {
-    var said = Page.make('p', '', Page.announcer);
+    var region = Page.box.open ? Page.boxAnnouncer : Page.announcer;
+    var said = Page.make('div', '', region);
     said.textContent = UTF16ToString(text);
-    while (Page.announcer.childNodes.length > 3) Page.announcer.firstChild.remove();
+    while (region.childNodes.length > 3) region.firstChild.remove();
   },
 
   potetoko_show_end_notice: function(shown) {

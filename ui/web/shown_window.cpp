@@ -82,8 +82,8 @@ private:
         const Text spoken = label.spokenText();
         if (label.caption() == m_caption && spoken == m_spoken && back == m_back && text == m_text)
             return;
-        if (announce && label.isLive() && spoken != m_spoken)
-            m_shown.desktop().announce(spoken);
+        if (const Text news = label.announcement(); announce && !news.empty() && spoken != m_spoken)
+            m_shown.desktop().announce(news);
         m_caption = label.caption();
         m_spoken = spoken;
         m_back = back;
@@ -105,6 +105,8 @@ public:
         const CommandButton &button = this->button();
         page().addButton(m_shown.id(), m_id, button.name(), pixelsOf(button.place()), button.font(),
                          button.caption(), button.isDefault(), button.isCancel());
+        if (!button.accessibleDescription().empty())
+            page().describe(m_id, button.accessibleDescription());
         m_enabled = button.enabled();
         if (!m_enabled)
             page().setButtonEnabled(m_id, false);
@@ -284,6 +286,8 @@ void ShownWindow::build() {
     }
     m_window.setPeer(this);
     changed();
+    if (!m_window.accessibleDescription().empty())
+        page.describe(m_id, m_window.accessibleDescription());
 
     for (Control *control : m_window.controls()) {
         switch (control->kind()) {
@@ -313,6 +317,8 @@ void ShownWindow::build() {
         m_desktop.registerTarget(m_timers.back()->id(), *this);
     }
     focusFirst();
+    if (const Text said = m_window.openingAnnouncement(); !said.empty())
+        m_desktop.announce(said);
 }
 
 void ShownWindow::changed() {
