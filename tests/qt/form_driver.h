@@ -1,7 +1,7 @@
 #pragma once
 
-#include "form1_design.h"
-#include "frm_about.h"
+#include "about_dialog.h"
+#include "main_window_design.h"
 #include "qt_desktop.h"
 #include "track_view.h"
 #include "views.h"
@@ -139,7 +139,7 @@ inline QString captionOf(const ui::Label *label) {
 }
 
 // The six stake cells, separated by spaces.
-inline QString stakesOf(const ui::Form1Design &form) {
+inline QString stakesOf(const ui::MainWindowDesign &form) {
     QStringList cells;
     for (int k = 1; k <= 6; ++k)
         cells << captionOf(form.horse(k).stakeCell);
@@ -147,7 +147,7 @@ inline QString stakesOf(const ui::Form1Design &form) {
 }
 
 // The finishing board, 1st to 6th, "-" for an empty slot.
-inline QString boardOf(const ui::Form1Design &form) {
+inline QString boardOf(const ui::MainWindowDesign &form) {
     QString digits;
     for (const ui::Label *slot : form.finishingSlots())
         digits += slot->caption().empty() ? QStringLiteral("-") : captionOf(slot);

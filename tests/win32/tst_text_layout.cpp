@@ -52,8 +52,8 @@ struct Case {
 
 } // namespace
 
-// Label42's "point" is wider than its 41 pixels in IPAPGothic at 19 px; the other captions of
-// the board fit as they are, Japanese breaking anywhere and Latin at spaces.
+// The balance unit's "point" is wider than its 41 pixels in IPAPGothic at 19 px; the other captions
+// of the board fit as they are, Japanese breaking anywhere and Latin at spaces.
 TEST_CASE("a caption wider than its box is condensed to fit whole, at the same height") {
     const Case cases[] = {
         {L"point", ui::FontSize::Pt1425, 615, 96, true},
