@@ -6,7 +6,7 @@
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
     // The desktop outlives every window of the game.
-    ui::SystemDesktop desktop(instance);
+    ui::win32::SystemDesktop desktop(instance);
     rules::Mt19937Source random(rules::clockSeed());
     MainWindow form(desktop, random);
     desktop.show(form);

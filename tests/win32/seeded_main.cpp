@@ -92,7 +92,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR commandLine, int) {
     CreateWindowExW(0, hook.lpszClassName, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, instance,
                     nullptr);
 
-    ui::SystemDesktop desktop(instance);
+    ui::win32::SystemDesktop desktop(instance);
     rules::Mt19937Source random(static_cast<std::uint32_t>(std::wcstoul(commandLine, nullptr, 10)));
     MainWindow form(desktop, random);
     desktop.show(form);

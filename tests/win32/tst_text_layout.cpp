@@ -71,21 +71,21 @@ TEST_CASE("a caption wider than its box is condensed to fit whole, at the same h
         const int width = MulDiv(c.widthTwips, c.dpi, 1440);
         CAPTURE(utf8(caption));
         CAPTURE(c.dpi);
-        const HFONT design = ui::createDesignFont(c.font, c.dpi);
+        const HFONT design = ui::win32::createDesignFont(c.font, c.dpi);
         const HGDIOBJ old = SelectObject(dc, design);
         TEXTMETRICW designMetrics{};
         GetTextMetricsW(dc, &designMetrics);
-        const int natural = widest(dc, ui::wrapLines(dc, caption, width));
+        const int natural = widest(dc, ui::win32::wrapLines(dc, caption, width));
         CHECK((natural > width) == c.overflows);
 
-        const HFONT condensed = ui::condensedFont(dc, caption, width);
+        const HFONT condensed = ui::win32::condensedFont(dc, caption, width);
         CHECK((condensed != nullptr) == c.overflows);
         if (condensed)
             SelectObject(dc, condensed);
         TEXTMETRICW metrics{};
         GetTextMetricsW(dc, &metrics);
         CHECK(metrics.tmHeight == designMetrics.tmHeight);
-        const std::vector<std::wstring_view> lines = ui::wrapLines(dc, caption, width);
+        const std::vector<std::wstring_view> lines = ui::win32::wrapLines(dc, caption, width);
         const int drawn = widest(dc, lines);
         CAPTURE(natural);
         CAPTURE(drawn);

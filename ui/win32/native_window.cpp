@@ -8,7 +8,7 @@
 #include <cmath>
 #include <string>
 
-namespace ui {
+namespace ui::win32 {
 
 namespace {
 
@@ -839,4 +839,4 @@ void NativeWindow::drawFocusMark(RECT box) {
     SelectObject(m_buffer, oldPen);
 }
 
-} // namespace ui
+} // namespace ui::win32

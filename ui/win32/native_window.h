@@ -10,7 +10,7 @@
 #include <memory>
 #include <vector>
 
-namespace ui {
+namespace ui::win32 {
 
 class SystemDesktop;
 
@@ -112,4 +112,4 @@ private:
     std::unique_ptr<WindowAccessible> m_accessible;
 };
 
-} // namespace ui
+} // namespace ui::win32

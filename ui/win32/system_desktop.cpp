@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-namespace ui {
+namespace ui::win32 {
 
 namespace {
 
@@ -185,4 +185,4 @@ int SystemDesktop::run() {
     return static_cast<int>(msg.wParam);
 }
 
-} // namespace ui
+} // namespace ui::win32

@@ -8,7 +8,7 @@
 #include <memory>
 #include <vector>
 
-namespace ui {
+namespace ui::win32 {
 
 class NativeWindow;
 
@@ -48,4 +48,4 @@ private:
     std::vector<std::unique_ptr<NativeWindow>> m_closed;
 };
 
-} // namespace ui
+} // namespace ui::win32
