@@ -2,9 +2,9 @@
 
 #include "about_dialog.h"
 #include "main_window_design.h"
+#include "peers.h"
 #include "qt_desktop.h"
 #include "track_view.h"
-#include "views.h"
 
 #include <QApplication>
 #include <QMainWindow>
@@ -86,8 +86,8 @@ inline QMainWindow *mainWindowOf(const ui::Window &window) {
 }
 
 // The clock that ticks a model timer.
-inline ui::qt::TimerView *clockOf(const ui::Timer *timer) {
-    return dynamic_cast<ui::qt::TimerView *>(timer->peer());
+inline ui::qt::TimerPeer *clockOf(const ui::Timer *timer) {
+    return dynamic_cast<ui::qt::TimerPeer *>(timer->peer());
 }
 
 // Input as the player and the desktop deliver it: real mouse clicks, which a disabled button
@@ -101,7 +101,7 @@ inline void click(const ui::CommandButton *button) {
 }
 
 inline bool tickIfEnabled(const ui::Timer *timer) {
-    ui::qt::TimerView *clock = clockOf(timer);
+    ui::qt::TimerPeer *clock = clockOf(timer);
     if (!clock || !clock->isActive())
         return false;
     QMetaObject::invokeMethod(clock, "timeout");

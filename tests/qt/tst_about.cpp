@@ -175,7 +175,7 @@ void AboutTest::textsAreExact() {
 void AboutTest::descriptionWrapsInsideItsBox() {
     ui::AboutDialog dialog(m_desktop);
     m_desktop.desktop.show(dialog);
-    const auto *description = viewOf<ui::qt::LabelView>(dialog.descriptionLabel);
+    const auto *description = viewOf<ui::qt::LabelPeer>(dialog.descriptionLabel);
     const QStringList lines = description->lines();
     QVERIFY2(lines.size() > 1, "a contact notice and the closing words take more than a line");
     QCOMPARE(lines.join(QString()), captionOf(dialog.descriptionLabel));

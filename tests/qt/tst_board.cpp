@@ -103,10 +103,10 @@ void BoardTest::controlCounts() {
     m_desktop.desktop.show(form);
     QWidget *window = windowOf(form);
     QCOMPARE(window->findChildren<ui::qt::TrackView *>().size(), 1);
-    QCOMPARE(window->findChildren<ui::qt::LabelView *>().size(), 62);
-    QCOMPARE(window->findChildren<ui::qt::ButtonView *>().size(), 9);
-    QCOMPARE(window->findChildren<ui::qt::PictureView *>().size(), 12);
-    QCOMPARE(window->findChildren<ui::qt::TimerView *>().size(), 3);
+    QCOMPARE(window->findChildren<ui::qt::LabelPeer *>().size(), 62);
+    QCOMPARE(window->findChildren<ui::qt::ButtonPeer *>().size(), 9);
+    QCOMPARE(window->findChildren<ui::qt::PicturePeer *>().size(), 12);
+    QCOMPARE(window->findChildren<ui::qt::TimerPeer *>().size(), 3);
     auto *track = window->findChild<ui::qt::TrackView *>();
     const QList<const ui::Control *> onTrack{form.turf,
                                              form.gateLine,
@@ -234,8 +234,8 @@ void BoardTest::labelsInDesignState() {
         windowOf(form)->findChild<QWidget *>(QString::fromLatin1(QTest::currentDataTag()));
     QVERIFY(view);
     // The turf is the track's ground, with no caption and so no font of its own.
-    const auto *labelView = qobject_cast<const ui::qt::LabelView *>(view);
-    QCOMPARE(!labelView, view->objectName() == QLatin1String("Label1"));
+    const auto *labelPeer = qobject_cast<const ui::qt::LabelPeer *>(view);
+    QCOMPARE(!labelPeer, view->objectName() == QLatin1String("Label1"));
     const ui::Control *control = nullptr;
     for (const ui::Control *candidate : form.controls()) {
         if (QString::fromStdString(candidate->name()) == view->objectName())
@@ -246,7 +246,7 @@ void BoardTest::labelsInDesignState() {
     QCOMPARE(viewOf(label), view);
     QCOMPARE(view->geometry(), place);
     QCOMPARE(captionOf(label), caption);
-    if (labelView) {
+    if (labelPeer) {
         QCOMPARE(view->font().pixelSize(), em);
         QCOMPARE(view->font().family(), QStringLiteral("ＭＳ Ｐゴシック"));
     }
@@ -279,7 +279,7 @@ void BoardTest::buttonsInDesignState() {
 
     DesignOnly form(m_desktop);
     m_desktop.desktop.show(form);
-    const auto *button = windowOf(form)->findChild<ui::qt::ButtonView *>(
+    const auto *button = windowOf(form)->findChild<ui::qt::ButtonPeer *>(
         QString::fromLatin1(QTest::currentDataTag()));
     QVERIFY(button);
     QCOMPARE(button->geometry(), place);
@@ -336,12 +336,12 @@ void BoardTest::picturesLinesAndTimers() {
 void BoardTest::wrappedColumnsShowSixLines() {
     DesignOnly form(m_desktop);
     m_desktop.desktop.show(form);
-    QCOMPARE(viewOf<ui::qt::LabelView>(form.forecastHorseNumbers)->lines(),
+    QCOMPARE(viewOf<ui::qt::LabelPeer>(form.forecastHorseNumbers)->lines(),
              QStringList({"1", "2", "3", "4", "5", "6"}));
-    QCOMPARE(viewOf<ui::qt::LabelView>(form.oddsUnits)->lines(),
+    QCOMPARE(viewOf<ui::qt::LabelPeer>(form.oddsUnits)->lines(),
              QStringList(6, QStringLiteral("ばい")));
     // A word too wide for its box stays whole.
-    QCOMPARE(viewOf<ui::qt::LabelView>(form.balanceUnit)->lines(),
+    QCOMPARE(viewOf<ui::qt::LabelPeer>(form.balanceUnit)->lines(),
              QStringList{QStringLiteral("point")});
 }
 

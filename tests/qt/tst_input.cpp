@@ -230,7 +230,7 @@ void InputTest::closingTheWindowEndsTheGame() {
     driveTo(form, static_cast<Phase>(phase));
     const qsizetype messages = desktop.services.messages.size();
     QPointer<QWidget> window = windowOf(form);
-    const QList<ui::qt::TimerView *> clocks = window->findChildren<ui::qt::TimerView *>();
+    const QList<ui::qt::TimerPeer *> clocks = window->findChildren<ui::qt::TimerPeer *>();
     QCOMPARE(clocks.size(), 3);
 
     QVERIFY(window->close());
@@ -239,7 +239,7 @@ void InputTest::closingTheWindowEndsTheGame() {
     QVERIFY(!windowOf(form));
     for (const ui::Timer *timer : form.timers())
         QVERIFY(!timer->enabled());
-    for (const ui::qt::TimerView *clock : clocks)
+    for (const ui::qt::TimerPeer *clock : clocks)
         QVERIFY(!clock->isActive());
     const QString closed = snapshot(form);
     // Long enough for the gate to open and a race to be run, were any timer left on.
