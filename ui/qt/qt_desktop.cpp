@@ -1,7 +1,7 @@
 #include "qt_desktop.h"
 
 #include "identity.h"
-#include "window_views.h"
+#include "window_peer.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -101,7 +101,7 @@ void QtDesktop::show(ui::Window &window) {
     top->raise();
     top->activateWindow();
     if (opening)
-        linkOf(top)->announceOpening();
+        windowPeerOf(top)->announceOpening();
 }
 
 // From one of the window's own handlers the window goes as its close box would take it, and
@@ -109,7 +109,7 @@ void QtDesktop::show(ui::Window &window) {
 // is done with it and it is deleted at once.
 void QtDesktop::close(ui::Window &window) {
     if (QWidget *shown = widgetOf(window)) {
-        linkOf(shown)->detach();
+        windowPeerOf(shown)->detach();
         if (m_dispatcher.running())
             shown->close();
         else
@@ -119,8 +119,8 @@ void QtDesktop::close(ui::Window &window) {
 }
 
 QWidget *QtDesktop::widgetOf(const ui::Window &window) {
-    auto *link = dynamic_cast<WindowLink *>(window.peer());
-    return link ? &link->top() : nullptr;
+    auto *windowPeer = dynamic_cast<WindowPeer *>(window.peer());
+    return windowPeer ? &windowPeer->top() : nullptr;
 }
 
 QWidget *QtDesktop::widgetOf(const ui::Control &control) {
