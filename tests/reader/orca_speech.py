@@ -7,7 +7,8 @@ import os
 import re
 import time
 
-UTTERANCE = re.compile(r"SPEECH OUTPUT: '(.*?)'\s*(?:\{.*\})?\s*$")
+UTTERANCE = re.compile(r"SPEECH OUTPUT: '(.*?)'\s*(?:\{.*\})?\s*$", re.S)
+START = "SPEECH OUTPUT: '"
 
 PASSED = []
 FAILED = []
@@ -24,6 +25,8 @@ class Speech:
         self.path = path or os.environ["ORCA_LOG"]
         self.offset = 0
         self.partial = b""
+        # An utterance with a line break in it goes on over the next lines of the log.
+        self.unfinished = None
         self.heard = []
 
     def poll(self):
@@ -34,9 +37,17 @@ class Speech:
         lines = (self.partial + chunk).split(b"\n")
         self.partial = lines.pop()
         for line in lines:
-            found = UTTERANCE.search(line.decode("utf-8", "replace"))
+            text = line.decode("utf-8", "replace")
+            if self.unfinished is not None:
+                text = self.unfinished + "\n" + text
+                self.unfinished = None
+            elif START not in text:
+                continue
+            found = UTTERANCE.search(text)
             if found:
                 self.heard.append(found.group(1))
+            elif text.count("\n") < 20:
+                self.unfinished = text
         return self.heard
 
     def mark(self):

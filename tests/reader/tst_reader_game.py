@@ -23,6 +23,7 @@ ALL_HOME = "はい　全馬ごーるいたしました"
 WIN = "おめでとーございますっ！"
 MISS = "はずれー(T_T)"
 VERSION = "ﾊﾞｰｼﾞｮﾝ 1.0.2"
+MENU_ENTRY = "ばあじょん情報"
 CLOSING = "がんばって予想してねっ。"
 
 
@@ -172,8 +173,12 @@ class WebBoard:
 
 
 def focused_name(utterance):
-    """The control an utterance is about when it says where the focus went, else None."""
-    for name in RUNNERS + BUTTONS:
+    """The control an utterance is about when it says where the focus went, else None. A
+    stake button may be said by its description alone, which holds its caption."""
+    for k in range(1, 7):
+        if utterance.startswith(f"{k}番の馬に"):
+            return str(k)
+    for name in RUNNERS + BUTTONS + [MENU_ENTRY]:
         if utterance == name or utterance.startswith(name + " ") or utterance.startswith(name + "."):
             return name
     return None
@@ -249,10 +254,10 @@ def play(board):
     board.open_version_dialog()
     speech.expect(mark, [VERSION, CLOSING], "the version dialog is read when it opens", 15,
                   board.tick)
+    # The focus goes back where it was: to the board on the desktop, to the menu in a browser.
     mark = player.key("Return")
-    if player.focus_after(mark) != "1番の馬":
-        check(False, f"closing the version dialog gives the focus back: {speech.since(mark)}")
-    player.focus = "1番の馬"
+    check(player.focus_after(mark) in ("1番の馬", MENU_ENTRY),
+          f"closing the version dialog gives the focus back: {speech.since(mark)}")
 
     balance = 30
     for race in range(1, 9):

@@ -82,10 +82,16 @@ await run('a11y', async ({checks, browser, url}) => {
   checks.equal(tree.filter(n => n.role === 'menuitem').map(n => n.name), ['ばあじょん情報', 'しゅーりょー'],
     'a menu bar of two commands');
   checks.equal(tree.filter(n => n.properties.live === 'polite').length, 1, 'one polite live region');
+  // Where the game stands, once the page has settled after its load.
+  const opening = await page.waitForFunction(() =>
+    document.querySelector('body > [aria-live]').textContent, {timeout: 5000});
+  checks.equal(await opening.jsonValue(), 'のこり 30 point、第 1 れーす',
+    'the live region says the balance and the race at the start');
 
   await click(page, 'Command1');
   await boardWhen(page, s => s.balance === '29');
-  await page.waitForFunction(() => document.querySelector('body > [aria-live]').textContent !== '');
+  await page.waitForFunction(() =>
+    document.querySelector('body > [aria-live]').textContent.includes('1番の賭け'));
   tree = await readTree(page);
   const afterStake = texts(tree, 'main');
   checks.check(afterStake.includes('のこり 29 point'), 'the balance reads 29 after a stake');
@@ -95,13 +101,13 @@ await run('a11y', async ({checks, browser, url}) => {
   checks.check(live.includes('1番の賭け 1、のこり 29 point'),
     `the live region announces the stake and the balance: ${live}`);
 
-  // Everything the live regions say from here on: the page's, and the one inside the box that
-  // speaks while the box makes the rest of the page inert.
+  // Everything the live regions say from here on: the page's, and the box's own, which speak
+  // while the box makes the rest of the page inert, with the news the box reads as it opens.
   await page.evaluate(() => {
     window.heard = [];
     const observer = new MutationObserver(changes => changes.forEach(change =>
       change.addedNodes.forEach(node => window.heard.push(node.textContent))));
-    document.querySelectorAll('[aria-live]').forEach(region =>
+    document.querySelectorAll('[aria-live], dialog.box > .sr').forEach(region =>
       observer.observe(region, {childList: true}));
   });
   await click(page, 'Command7');

@@ -62,7 +62,10 @@ var PotetokoPage = {
       x.setAttribute('aria-hidden', 'true');
       Page.boxText = make('p', 'text', box);
       // While the box is open the page outside it is inert, its live region too: news the
-      // player must not miss is said from inside the box.
+      // player must not miss is said from inside the box. The news of the event that opens the
+      // box is part of what the box reads as it opens; a live region changing in an open alert
+      // makes a reader read the whole alert again.
+      Page.boxNews = make('p', 'sr', box);
       Page.boxAnnouncer = make('div', 'sr', box);
       Page.boxAnnouncer.setAttribute('aria-live', 'polite');
       Page.boxText.id = 'box-text';
@@ -93,6 +96,18 @@ var PotetokoPage = {
 
       Page.announcer = make('div', 'sr', document.body);
       Page.announcer.setAttribute('aria-live', 'polite');
+      // A reader busy with a page that has just loaded drops what its live regions say: news
+      // from the first moments waits until a second after the load.
+      Page.held = [];
+      var settle = function() {
+        setTimeout(function() {
+          var held = Page.held;
+          Page.held = null;
+          if (held.length) Page.say(held.join('、'));
+        }, 1000);
+      };
+      if (document.readyState === 'complete') settle();
+      else addEventListener('load', settle, {once: true});
       Page.probe = make('span', 'probe', document.body);
       Page.probe.setAttribute('aria-hidden', 'true');
 
@@ -133,6 +148,16 @@ var PotetokoPage = {
       if (Page.ticking.has(timer)) return;
       Page.ticking.add(timer);
       Page.push(Page.TICK, timer);
+    },
+    say: function(message) {
+      if (Page.boxOpening) {
+        Page.boxNews.textContent += (Page.boxNews.textContent ? '、' : '') + message;
+        return;
+      }
+      var region = Page.box.open ? Page.boxAnnouncer : Page.announcer;
+      var said = Page.make('div', '', region);
+      said.textContent = message;
+      while (region.childNodes.length > 3) region.firstChild.remove();
     },
     closeBox: function() {
       if (!Page.boxId) return;
@@ -615,6 +640,9 @@ var PotetokoPage = {
     // box's own from its last showing.
     Page.announcer.replaceChildren();
     Page.boxAnnouncer.replaceChildren();
+    Page.boxNews.textContent = '';
+    Page.boxOpening = true;
+    setTimeout(function() { Page.boxOpening = false; });
     Page.box.showModal();
     Page.boxOk.focus();
   },
@@ -626,10 +654,9 @@ var PotetokoPage = {
   },
 
   potetoko_announce: function(text) {
-    var region = Page.box.open ? Page.boxAnnouncer : Page.announcer;
-    var said = Page.make('div', '', region);
-    said.textContent = UTF16ToString(text);
-    while (region.childNodes.length > 3) region.firstChild.remove();
+    var message = UTF16ToString(text);
+    if (Page.held) Page.held.push(message);
+    else Page.say(message);
   },
 
   potetoko_show_end_notice: function(shown) {
