@@ -1,7 +1,8 @@
-// Prints which rights each running process of the given file name holds, and which program
-// started it: "potetoko.exe started-by explorer.exe token limited". Without a name it prints the
-// probe's own: "self token full". The token is "full" for an elevated administrator, "limited"
-// for the filtered token of one who is not elevated, "default" where there is no such pair.
+// Prints which rights each running process of the given file name holds, and which process
+// started it: "potetoko.exe pid 312 started-by 296 explorer.exe token limited", the starter's
+// name "ended" once it has. Without a name it prints the probe's own: "self token full". The token
+// is "full" for an elevated administrator, "limited" for the filtered token of one who is not
+// elevated, "default" where there is no such pair.
 #include <windows.h>
 
 #include <tlhelp32.h>
@@ -62,14 +63,15 @@ int wmain(int argc, wchar_t **argv) {
     for (const PROCESSENTRY32W &process : processes) {
         if (lstrcmpiW(process.szExeFile, argv[1]) != 0)
             continue;
-        std::string parent = "nothing";
+        std::string parent = "ended";
         for (const PROCESSENTRY32W &other : processes)
             if (other.th32ProcessID == process.th32ParentProcessID)
                 parent = utf8(other.szExeFile);
         const HANDLE handle =
             OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, process.th32ProcessID);
-        std::printf("%s started-by %s token %s\n", utf8(process.szExeFile).c_str(),
-                    parent.c_str(), handle ? tokenKind(handle) : "unreadable");
+        std::printf("%s pid %lu started-by %lu %s token %s\n", utf8(process.szExeFile).c_str(),
+                    process.th32ProcessID, process.th32ParentProcessID, parent.c_str(),
+                    handle ? tokenKind(handle) : "unreadable");
         if (handle)
             CloseHandle(handle);
         ++found;
