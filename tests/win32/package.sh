@@ -103,9 +103,11 @@ check_home() {
 
 # Installs in one mode, checks what came and where, uninstalls with the command the installed
 # programs list gives, and checks that the prefix is as before.
-# mode: "user" (no switch, not elevated) or "all" (/AllUsers, elevated as Wine starts programs).
+# mode: "user" (no switch, not elevated) or "all" (/AllUsers, elevated as Wine starts programs);
+# then, optionally, a folder of C: (with /) given with /D=, where a second install without it
+# goes too.
 install_and_remove() {
-    local mode=$1 folder root shortcut key hive switch run=()
+    local mode=$1 own=${2:-} folder root shortcut key hive switch run=()
     if [ "$mode" = user ]; then
         folder="C:\\users\\$user\\AppData\\Local\\Programs\\potetoko"
         root="$prefix/drive_c/users/$user/AppData/Local/Programs/potetoko"
@@ -124,13 +126,25 @@ install_and_remove() {
         switch=/AllUsers
         echo "--- for all users, elevated"
     fi
+    local arguments=(/S) default_root=$root
+    [ "$mode" = all ] && arguments=(/AllUsers /S)
+    if [ -n "$own" ]; then
+        folder="C:\\${own//\//\\}"
+        root="$prefix/drive_c/$own"
+        echo "--- in a folder of one's own, $folder"
+    fi
     check "$("$wine_run" "$prefix" "${run[@]}" "$(windows_path "$probe")" | tr -d '\r')" \
         "self token $([ "$mode" = user ] && echo limited || echo full)" "the installer's rights"
 
-    local arguments=(/S)
-    [ "$mode" = all ] && arguments=(/AllUsers /S)
+    if [ -n "$own" ]; then
+        timeout 120 "$wine_run" "$prefix" "${run[@]}" "$installer_path" "${arguments[@]}" \
+            "/D=$folder" || fail "the installer exited with $?"
+        rm -rf "$root/bin"
+    fi
     timeout 120 "$wine_run" "$prefix" "${run[@]}" "$installer_path" "${arguments[@]}" ||
         fail "the installer exited with $?"
+    [ -z "$own" ] || [ ! -e "$default_root" ] && ok "nowhere but in $folder" ||
+        fail "installed into $default_root as well"
     [ -f "$root/bin/potetoko.exe" ] && ok "installed into $folder" || fail "no $root/bin/potetoko.exe"
     cmp -s "$root/bin/potetoko.exe" "$program" && ok "the installed program is the one built" ||
         fail "the installed program differs from $program"
@@ -193,6 +207,7 @@ install_and_remove() {
 }
 install_and_remove user
 install_and_remove all
+install_and_remove user Games/potetoko
 
 touched=$(find "$data_home/applications" "$data_home/desktop-directories" "$data_home/icons" \
     "$data_home/mime" "$config_home/menus" -newer "$scratch/start" 2>/dev/null)
