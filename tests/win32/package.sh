@@ -139,7 +139,8 @@ install_and_remove() {
     if [ -n "$own" ]; then
         timeout 120 "$wine_run" "$prefix" "${run[@]}" "$installer_path" "${arguments[@]}" \
             "/D=$folder" || fail "the installer exited with $?"
-        rm -rf "$root/bin"
+        # Taken away, so that only the second install can bring the program back.
+        rm -rf "${root:?}/bin"
     fi
     timeout 120 "$wine_run" "$prefix" "${run[@]}" "$installer_path" "${arguments[@]}" ||
         fail "the installer exited with $?"
