@@ -67,13 +67,11 @@ class QtBoard:
     def slots(self):
         return [self.a11y.named(self.window, f"{p}着") for p in range(1, 7)]
 
-    def open_version_dialog(self):
+    def to_menu(self):
         # Qt's menu bar takes Alt only once it has been held a moment.
         xdotool("keydown", "Alt")
         time.sleep(0.2)
         xdotool("keyup", "Alt")
-        time.sleep(0.3)
-        xdotool("key", "Return")
 
     def ended(self, timeout=20):
         try:
@@ -129,7 +127,9 @@ class WebBoard:
         if not found:
             return False
         xdotool("windowfocus", "--sync", found[-1])
-        # The page gives the first runner the focus when it opens; the window only now has it.
+        # The address bar has the keys after a load: a click beside the board gives them to the
+        # page, and the first runner takes the focus the page gave it when it opened.
+        xdotool("mousemove", "--window", found[-1], "780", "700", "click", "1")
         self.driver.execute_script(
             "document.querySelector('[data-control=\"Picture13\"]').blur();"
             "document.querySelector('[data-control=\"Picture13\"]').focus();")
@@ -149,11 +149,9 @@ class WebBoard:
     def slots(self):
         return [self.caption(f"Label{n}") for n in (53, 55, 56, 57, 58, 59)]
 
-    def open_version_dialog(self):
+    def to_menu(self):
         # The menu bar is the stop of Tab before the board.
         xdotool("key", "shift+Tab")
-        time.sleep(0.5)
-        xdotool("key", "Return")
 
     def ended(self, timeout=20):
         end = time.monotonic() + timeout
@@ -251,7 +249,11 @@ def play(board):
                   "said at the start", 10, board.tick)
 
     mark = speech.mark()
-    board.open_version_dialog()
+    board.to_menu()
+    if player.focus_after(mark) != MENU_ENTRY:
+        check(False, f"the menu entry {MENU_ENTRY} is reached: {speech.since(mark)}")
+        return
+    mark = player.key("Return")
     speech.expect(mark, [VERSION, CLOSING], "the version dialog is read when it opens", 15,
                   board.tick)
     # The focus goes back where it was: to the board on the desktop, to the menu in a browser.

@@ -48,8 +48,9 @@ var PotetokoPage = {
       Page.again.textContent = 'あたらしいゲームをはじめる';
       Page.again.addEventListener('click', function() { Page.push(Page.NEW_GAME, 0); });
 
+      // A modal dialog, not an alert: Orca reads an alert once as it appears, again as the
+      // focus enters it, and again as it is shown anew.
       var box = Page.box = make('dialog', 'box', document.body);
-      box.setAttribute('role', 'alertdialog');
       var bar = make('div', 'titlebar', box);
       Page.boxTitle = make('span', 'title', bar);
       Page.boxTitle.id = 'box-title';
@@ -66,10 +67,11 @@ var PotetokoPage = {
       // box is part of what the box reads as it opens; a live region changing in an open alert
       // makes a reader read the whole alert again.
       Page.boxNews = make('p', 'sr', box);
+      Page.boxNews.id = 'box-news';
       Page.boxAnnouncer = make('div', 'sr', box);
       Page.boxAnnouncer.setAttribute('aria-live', 'polite');
       Page.boxText.id = 'box-text';
-      box.setAttribute('aria-describedby', 'box-text');
+      box.setAttribute('aria-describedby', 'box-text box-news');
       var buttons = make('div', 'buttons', box);
       Page.boxOk = make('button', 'ok', buttons);
       Page.boxOk.type = 'button';
