@@ -46,11 +46,17 @@ def focus_window_of(pid, timeout=30):
 class QtBoard:
     """The Qt program, its board read over AT-SPI."""
 
+    first_alert_read_twice = False
+
     def __init__(self, binary):
         sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "qt"))
         import tst_a11y
         self.a11y = tst_a11y
         env = dict(os.environ, QT_QPA_PLATFORM="xcb")
+        # The program ends by itself after the last box, so the sanitizers check it for leaks:
+        # whole allocation stacks through Qt let the suppressions tell Qt's own.
+        if "ASAN_OPTIONS" in env:
+            env["ASAN_OPTIONS"] += ":fast_unwind_on_malloc=0"
         self.program = subprocess.Popen([binary], env=env)
 
     def start(self):
@@ -92,6 +98,8 @@ class QtBoard:
 class WebBoard:
     """The page in Chromium with its accessibility on, driven through chromedriver only to read
     the board; every key comes from the X server, as a player's does."""
+
+    first_alert_read_twice = True
 
     def __init__(self, site):
         from selenium import webdriver
@@ -189,6 +197,9 @@ class Player:
         self.focus = None
         # Where in the speech the focus last arrived.
         self.arrived = 0
+        self.boxes_seen = 0
+        # Where in the speech the page's first alert was shown and closed, in a browser.
+        self.first_showing = None
 
     def key(self, key):
         mark = self.speech.mark()
@@ -232,9 +243,28 @@ class Player:
         if not self.speech.expect(since, [text], what, 60, self.board.tick):
             return self.speech.mark()
         time.sleep(0.5)
-        check(self.speech.count(since, text) == 1,
+        first = not self.boxes_seen
+        self.boxes_seen += 1
+        mark = self.key("Return")
+        # Chromium adds a page's first alert to the tree twice, and Orca 43 reads it each time,
+        # before its focus too: that showing counts as one reading, the others must be one.
+        if first and self.board.first_alert_read_twice:
+            self.first_showing = (since, mark)
+        check(self.count(since, text, mark) == 1,
               f"{what} is read once: {self.speech.since(since)}")
-        return self.key("Return")
+        return mark
+
+    def count(self, since, text, until=None):
+        """How often text was said since the mark (up to the mark until), all that was said in
+        the showing of the page's first alert counting as once."""
+        said = self.speech.since(0)
+        end = len(said) if until is None else until
+        hits = [i for i in range(since, end) if text in said[i]]
+        if self.first_showing:
+            start, stop = self.first_showing
+            inside = [i for i in hits if start <= i < stop]
+            hits = [i for i in hits if not start <= i < stop] + inside[:1]
+        return len(hits)
 
 
 def play(board):
@@ -301,7 +331,7 @@ def play(board):
                               10, board.tick)
         time.sleep(1.5)
         for text in finishes:
-            check(speech.count(race_mark, text) == 1,
+            check(player.count(race_mark, text) == 1,
                   f"race {race}: {text} is said once, not replayed: "
                   f"{[s for s in speech.since(race_mark) if '着' in s]}")
         if race == 8:

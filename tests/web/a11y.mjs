@@ -113,11 +113,11 @@ await run('a11y', async ({checks, browser, url}) => {
   await click(page, 'Command7');
   await waitForBox(page, 'はい　全馬ごーるいたしました', 30000);
   tree = await readTree(page);
-  const box = tree.find(n => n.role === 'dialog');
+  const box = tree.find(n => n.role === 'alertdialog');
   checks.check(box && box.name === 'ぽてとこ' && box.properties.modal === true,
-    'the box is a modal dialog named ぽてとこ');
-  checks.check(texts(tree, 'dialog').includes('はい　全馬ごーるいたしました'), 'the box reads its text');
-  checks.check(tree.some(n => n.role === 'button' && n.name === 'OK' && n.inside.includes('dialog')),
+    'the box is a modal alert dialog named ぽてとこ');
+  checks.check(texts(tree, 'alertdialog').includes('はい　全馬ごーるいたしました'), 'the box reads its text');
+  checks.check(tree.some(n => n.role === 'button' && n.name === 'OK' && n.inside.includes('alertdialog')),
     'with its OK button');
   const announced = await page.evaluate(() => window.heard);
   const slotNews = announced.flatMap(a => a.split('、')).filter(a => /^[1-6]着 [1-6]$/.test(a));

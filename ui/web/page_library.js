@@ -48,9 +48,8 @@ var PotetokoPage = {
       Page.again.textContent = 'あたらしいゲームをはじめる';
       Page.again.addEventListener('click', function() { Page.push(Page.NEW_GAME, 0); });
 
-      // A modal dialog, not an alert: Orca reads an alert once as it appears, again as the
-      // focus enters it, and again as it is shown anew.
       var box = Page.box = make('dialog', 'box', document.body);
+      box.setAttribute('role', 'alertdialog');
       var bar = make('div', 'titlebar', box);
       Page.boxTitle = make('span', 'title', bar);
       Page.boxTitle.id = 'box-title';
@@ -165,8 +164,15 @@ var PotetokoPage = {
       if (!Page.boxId) return;
       var id = Page.boxId;
       Page.boxId = 0;
-      if (Page.box.open) Page.box.close();
+      Page.hideBox();
       Page.push(Page.BOX_CLOSED, id);
+    },
+    // News said on the page before the box opened would be said again once the page is no
+    // longer inert: it goes while the page still is, and was heard before the box opened.
+    hideBox: function() {
+      if (!Page.box.open) return;
+      Page.announcer.replaceChildren();
+      Page.box.close();
     },
 
     // The page shows the main window whole: scaled down, keeping its proportions, where the
@@ -638,21 +644,24 @@ var PotetokoPage = {
     // A carriage return is a line break in the box, as on the desktop.
     Page.boxText.textContent = UTF16ToString(text).replace(/\r\n?/g, '\n');
     Page.boxId = id;
-    // News already said outside would be said again once the page is no longer inert, and the
-    // box's own from its last showing.
-    Page.announcer.replaceChildren();
+    // The box's own news from its last showing goes.
     Page.boxAnnouncer.replaceChildren();
     Page.boxNews.textContent = '';
+    // The box shows once the program has said what came with it: a reader meets the alert
+    // whole, and reads it once.
     Page.boxOpening = true;
-    setTimeout(function() { Page.boxOpening = false; });
-    Page.box.showModal();
-    Page.boxOk.focus();
+    queueMicrotask(function() {
+      Page.boxOpening = false;
+      if (Page.boxId !== id || Page.box.open) return;
+      Page.box.showModal();
+      Page.boxOk.focus();
+    });
   },
 
   potetoko_hide_box: function(id) {
     if (Page.boxId !== id) return;
     Page.boxId = 0;
-    if (Page.box.open) Page.box.close();
+    Page.hideBox();
   },
 
   potetoko_announce: function(text) {
