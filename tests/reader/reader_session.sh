@@ -40,7 +40,7 @@ stop() {
         kill -TERM "$pid" 2>/dev/null || true
     done
     for pid in "${pids[@]}"; do
-        for _ in $(seq 1 30); do
+        for _ in $(seq 1 80); do
             kill -0 "$pid" 2>/dev/null || break
             # A child that has ended stays a zombie until it is waited for.
             if [ "$(ps -o stat= -p "$pid" 2>/dev/null | cut -c1)" = Z ]; then break; fi

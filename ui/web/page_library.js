@@ -156,6 +156,7 @@ var PotetokoPage = {
         return;
       }
       var region = Page.box.open ? Page.boxAnnouncer : Page.announcer;
+      Page.lastSaid = performance.now();
       var said = Page.make('div', '', region);
       said.textContent = message;
       while (region.childNodes.length > 3) region.firstChild.remove();
@@ -164,15 +165,8 @@ var PotetokoPage = {
       if (!Page.boxId) return;
       var id = Page.boxId;
       Page.boxId = 0;
-      Page.hideBox();
+      if (Page.box.open) Page.box.close();
       Page.push(Page.BOX_CLOSED, id);
-    },
-    // News said on the page before the box opened would be said again once the page is no
-    // longer inert: it goes while the page still is, and was heard before the box opened.
-    hideBox: function() {
-      if (!Page.box.open) return;
-      Page.announcer.replaceChildren();
-      Page.box.close();
     },
 
     // The page shows the main window whole: scaled down, keeping its proportions, where the
@@ -647,21 +641,26 @@ var PotetokoPage = {
     // The box's own news from its last showing goes.
     Page.boxAnnouncer.replaceChildren();
     Page.boxNews.textContent = '';
-    // The box shows once the program has said what came with it: a reader meets the alert
-    // whole, and reads it once.
+    // The box shows once the program has said what came with it, so a reader meets the alert
+    // whole and reads it once; and once Orca has said what the page said just before (it
+    // speaks a polite message within a few tenths of a second, and drops what is still
+    // waiting when an alert comes).
     Page.boxOpening = true;
-    queueMicrotask(function() {
+    var wait = Page.lastSaid === undefined ? 0 : Page.lastSaid + 400 - performance.now();
+    setTimeout(function() {
       Page.boxOpening = false;
       if (Page.boxId !== id || Page.box.open) return;
+      // News already said outside would be said again once the page is no longer inert.
+      Page.announcer.replaceChildren();
       Page.box.showModal();
       Page.boxOk.focus();
-    });
+    }, Math.max(0, wait));
   },
 
   potetoko_hide_box: function(id) {
     if (Page.boxId !== id) return;
     Page.boxId = 0;
-    Page.hideBox();
+    if (Page.box.open) Page.box.close();
   },
 
   potetoko_announce: function(text) {
