@@ -77,14 +77,14 @@ public:
     }
 };
 
-class AnnouncerAccessible final : public QAccessibleWidget {
+class NoticeAccessible final : public QAccessibleWidget {
 public:
-    explicit AnnouncerAccessible(Announcer *announcer)
-        : QAccessibleWidget(announcer, QAccessible::Notification) {}
+    explicit NoticeAccessible(Notice *notice)
+        : QAccessibleWidget(notice, QAccessible::Notification) {}
 
     QString text(QAccessible::Text kind) const override {
         if (kind == QAccessible::Name)
-            return static_cast<const Announcer *>(widget())->message();
+            return static_cast<const Notice *>(widget())->message();
         return QAccessibleWidget::text(kind);
     }
 };
@@ -99,8 +99,8 @@ QAccessibleInterface *accessibleView(const QString &className, QObject *object) 
         return TrackView::createAccessible(static_cast<TrackView *>(widget));
     if (className == QLatin1String("ui::qt::PicturePeer"))
         return new QAccessibleWidget(widget, QAccessible::Graphic);
-    if (className == QLatin1String("ui::qt::Announcer"))
-        return new AnnouncerAccessible(static_cast<Announcer *>(widget));
+    if (className == QLatin1String("ui::qt::Notice"))
+        return new NoticeAccessible(static_cast<Notice *>(widget));
     return nullptr;
 }
 

@@ -9,6 +9,8 @@
 #include <QLayout>
 #include <QMenuBar>
 
+#include <algorithm>
+
 #if defined(POTETOKO_X11)
 #include <QGuiApplication>
 
@@ -118,9 +120,14 @@ std::vector<Ground> findGrounds(const std::vector<ui::Control *> &stack) {
 // members become one track, stacked where its topmost member is.
 void buildControls(ui::Window &window, QWidget *surface, WindowPeer &windowPeer,
                    Dispatcher &dispatcher) {
-    auto *announcer = new Announcer(surface);
-    windowPeer.setAnnouncer(announcer);
     const std::vector<ui::Control *> &stack = window.controls();
+    // Only a window with news has a notification: a reader says an empty one as it is shown.
+    const bool hasNews = std::any_of(stack.begin(), stack.end(), [](const ui::Control *control) {
+        return control->kind() == ui::Control::Kind::Label &&
+               static_cast<const ui::Label *>(control)->isLive();
+    });
+    Announcer *announcer = hasNews ? new Announcer(surface) : nullptr;
+    windowPeer.setAnnouncer(announcer);
     const std::vector<Ground> grounds = findGrounds(stack);
     std::vector<const Ground *> groundOf(stack.size(), nullptr);
     for (const Ground &ground : grounds) {
