@@ -6,7 +6,8 @@
 // window's accessible object says has the focus and what its children are, as a screen reader
 // asks it; with "statics main" or "statics dialog", where each label's window stands; with
 // "scheme", potetoko_seeded.exe takes the colour scheme written in the registry; with "about N",
-// the version dialog is opened and closed N times.
+// the version dialog is opened and closed N times; with "live MS", the live-region events of
+// the next MS milliseconds, each with the text of the object it names.
 #include <windows.h>
 
 #include <oleacc.h>
@@ -387,6 +388,47 @@ int openAndCloseAbout(HWND window, int times) {
     return 0;
 }
 
+// EVENT_OBJECT_LIVEREGIONCHANGED, which the headers give only to programs for Windows 8.
+constexpr DWORD liveRegionChanged = 0x8019;
+
+// Each live-region event, with the name of the object it names, as a reader reads it then.
+void CALLBACK printLiveChange(HWINEVENTHOOK, DWORD, HWND hwnd, LONG object, LONG child, DWORD,
+                              DWORD) {
+    IAccessible *accessible = nullptr;
+    VARIANT id{};
+    if (FAILED(AccessibleObjectFromEvent(hwnd, static_cast<DWORD>(object),
+                                         static_cast<DWORD>(child), &accessible, &id))) {
+        std::printf("live ?\n");
+        return;
+    }
+    std::printf("live \"%s\"\n", nameOf(accessible, id).c_str());
+    VariantClear(&id);
+    accessible->Release();
+}
+
+// Listens for the program's live-region events over a span of milliseconds; "listening" once
+// the hook is in.
+int printLiveChanges(HWND window, int span) {
+    DWORD process = 0;
+    GetWindowThreadProcessId(window, &process);
+    const HWINEVENTHOOK hook = SetWinEventHook(liveRegionChanged, liveRegionChanged, nullptr,
+                                               printLiveChange, process, 0, WINEVENT_OUTOFCONTEXT);
+    if (!hook) {
+        std::printf("no hook\n");
+        return 1;
+    }
+    std::printf("listening\n");
+    const ULONGLONG end = GetTickCount64() + static_cast<ULONGLONG>(span);
+    while (GetTickCount64() < end) {
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_ALLINPUT);
+        MSG message;
+        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
+            DispatchMessageW(&message);
+    }
+    UnhookWinEvent(hook);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
@@ -435,6 +477,12 @@ int main(int argc, char **argv) {
         (std::string_view(argv[1]) == "focus" || std::string_view(argv[1]) == "children")) {
         CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
         const int result = printAccessible(window, std::string_view(argv[1]) == "children");
+        CoUninitialize();
+        return result;
+    }
+    if (argc == 3 && std::string_view(argv[1]) == "live") {
+        CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+        const int result = printLiveChanges(window, std::atoi(argv[2]));
         CoUninitialize();
         return result;
     }

@@ -16,6 +16,7 @@ struct Libraries {
     HRESULT(WINAPI *createStdAccessibleObject)(HWND, LONG, REFIID, void **) = nullptr;
     LRESULT(WINAPI *lresultFromObject)(REFIID, WPARAM, LPUNKNOWN) = nullptr;
     BSTR(WINAPI *sysAllocString)(const OLECHAR *) = nullptr;
+    HRESULT(WINAPI *coCreateInstance)(REFCLSID, LPUNKNOWN, DWORD, REFIID, LPVOID *) = nullptr;
 
     bool ready() const { return createStdAccessibleObject && lresultFromObject && sysAllocString; }
 };
@@ -34,9 +35,36 @@ const Libraries &libraries() {
         out.lresultFromObject =
             lateBound<decltype(out.lresultFromObject)>(oleacc, "LresultFromObject");
         out.sysAllocString = lateBound<decltype(out.sysAllocString)>(oleaut32, "SysAllocString");
+        out.coCreateInstance = lateBound<decltype(out.coCreateInstance)>(ole32, "CoCreateInstance");
         return out;
     }();
     return loaded;
+}
+
+// oleacc's annotation service, through which a program adds to what the standard accessible
+// objects of its child windows say, and the properties it sets there.
+constexpr GUID accPropServicesClass{
+    0xb5f8350b, 0x0548, 0x48b1, {0xa6, 0xee, 0x88, 0xbd, 0x00, 0xb4, 0xa5, 0xe7}};
+constexpr GUID accPropServicesInterface{
+    0x6e26e776, 0x04f0, 0x495d, {0x80, 0xe4, 0x33, 0x30, 0x35, 0x2e, 0x31, 0x69}};
+constexpr GUID accPropServerInterface{
+    0x76c0dbbb, 0x15e0, 0x4e7b, {0xb6, 0x1b, 0x20, 0xee, 0xea, 0x20, 0x01, 0xe0}};
+constexpr GUID descriptionProperty{
+    0x4d48dfe4, 0xbd3f, 0x491f, {0xa6, 0x48, 0x49, 0x2d, 0x6f, 0x20, 0xc5, 0x88}};
+// UI Automation's LiveSetting, which readers of Windows 8 and later honour; 1 is Polite.
+constexpr GUID liveSettingProperty{
+    0xc12bcd8e, 0x2a8e, 0x4950, {0x8a, 0xe7, 0x36, 0x25, 0x11, 0x1d, 0x58, 0xeb}};
+constexpr LONG politeLiveSetting = 1;
+// EVENT_OBJECT_LIVEREGIONCHANGED, which the headers give only to programs for Windows 8.
+constexpr DWORD liveRegionChanged = 0x8019;
+
+bool isLiveLabel(const Control &control) {
+    return control.kind() == Control::Kind::Label && static_cast<const Label &>(control).isLive();
+}
+
+BSTR allocated(const Text &text) {
+    const std::wstring wide(text.begin(), text.end());
+    return libraries().sysAllocString(wide.c_str());
 }
 
 void clear(VARIANT &value) {
@@ -58,20 +86,19 @@ VARIANT childVariant(LONG id) {
     return value;
 }
 
-// A list of children handed out one after another.
-class ChildList : public IEnumVARIANT {
+// The IUnknown of an object that offers one interface besides it: counted, and deleted with
+// its last reference.
+template<typename Interface> class Unknown : public Interface {
 public:
-    ChildList() = default;
-    virtual ~ChildList() {
-        for (VARIANT &child : m_children)
-            clear(child);
-    }
-    ChildList(const ChildList &) = delete;
-    ChildList &operator=(const ChildList &) = delete;
+    explicit Unknown(const IID &iid)
+        : m_iid(iid) {}
+    virtual ~Unknown() = default;
+    Unknown(const Unknown &) = delete;
+    Unknown &operator=(const Unknown &) = delete;
 
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void **out) override {
-        if (iid == __uuidof(IUnknown) || iid == __uuidof(IEnumVARIANT)) {
-            *out = static_cast<IEnumVARIANT *>(this);
+        if (iid == __uuidof(IUnknown) || iid == m_iid) {
+            *out = static_cast<Interface *>(this);
             AddRef();
             return S_OK;
         }
@@ -84,6 +111,21 @@ public:
         if (left == 0)
             delete this;
         return static_cast<ULONG>(left);
+    }
+
+private:
+    IID m_iid;
+    long m_references = 1;
+};
+
+// A list of children handed out one after another.
+class ChildList : public Unknown<IEnumVARIANT> {
+public:
+    ChildList()
+        : Unknown(__uuidof(IEnumVARIANT)) {}
+    ~ChildList() override {
+        for (VARIANT &child : m_children)
+            clear(child);
     }
 
     HRESULT STDMETHODCALLTYPE Next(ULONG count, VARIANT *out, ULONG *fetched) override {
@@ -124,26 +166,93 @@ protected:
     std::vector<VARIANT> &children() { return m_children; }
 
 private:
-    long m_references = 1;
     std::vector<VARIANT> m_children;
     std::size_t m_next = 0;
 };
 
 } // namespace
 
+void announceLiveChange(HWND label) {
+    NotifyWinEvent(liveRegionChanged, label, OBJID_CLIENT, CHILDID_SELF);
+}
+
+// What the child windows' standard objects say, added to through the annotation service: live
+// labels marked polite, and each control's description, read from the control when a reader
+// asks, so it is never out of date.
+class WindowAccessible::Notes final : public Unknown<IAccPropServer> {
+public:
+    Notes(IAccPropServices *services, const ChildWindows &children)
+        : Unknown(accPropServerInterface)
+        , m_services(services)
+        , m_children(children) {
+        for (const auto &[hwnd, control] : m_children) {
+            if (isLiveLabel(*control)) {
+                VARIANT polite{};
+                polite.vt = VT_I4;
+                polite.lVal = politeLiveSetting;
+                m_services->SetHwndProp(hwnd, static_cast<DWORD>(OBJID_CLIENT), CHILDID_SELF,
+                                        liveSettingProperty, polite);
+            }
+            m_services->SetHwndPropServer(hwnd, static_cast<DWORD>(OBJID_CLIENT), CHILDID_SELF,
+                                          &descriptionProperty, 1, this, ANNO_THIS);
+        }
+    }
+    // Before the windows go: the annotations come off them.
+    void disconnect() {
+        if (!m_services)
+            return;
+        const MSAAPROPID properties[] = {liveSettingProperty, descriptionProperty};
+        for (const auto &[hwnd, control] : m_children)
+            m_services->ClearHwndProps(hwnd, static_cast<DWORD>(OBJID_CLIENT), CHILDID_SELF,
+                                       properties, 2);
+        m_children.clear();
+        m_services->Release();
+        m_services = nullptr;
+    }
+
+    HRESULT STDMETHODCALLTYPE GetPropValue(const BYTE *identity, DWORD length, MSAAPROPID property,
+                                           VARIANT *value, BOOL *has) override {
+        value->vt = VT_EMPTY;
+        *has = FALSE;
+        HWND hwnd = nullptr;
+        DWORD object = 0;
+        DWORD child = 0;
+        if (!m_services || property != descriptionProperty ||
+            FAILED(
+                m_services->DecomposeHwndIdentityString(identity, length, &hwnd, &object, &child)))
+            return S_OK;
+        for (const auto &[shown, control] : m_children) {
+            if (shown != hwnd || control->accessibleDescription().empty())
+                continue;
+            value->vt = VT_BSTR;
+            value->bstrVal = allocated(control->accessibleDescription());
+            *has = value->bstrVal != nullptr;
+        }
+        return S_OK;
+    }
+
+private:
+    ~Notes() override { disconnect(); }
+
+    IAccPropServices *m_services;
+    ChildWindows m_children;
+};
+
 // The standard object answers for the window and its child windows; the drawn focus stops
 // are simple children with ids 1 .. n, listed first.
 class WindowAccessible::Object final : public IAccessible, public ChildList {
 public:
-    Object(HWND hwnd, DrawnFocusStops &stops, IAccessible *standard)
+    Object(HWND hwnd, DrawnFocusStops &stops, const Window &window, IAccessible *standard)
         : m_hwnd(hwnd)
         , m_stops(&stops)
+        , m_window(&window)
         , m_standard(standard) {}
     ~Object() override { disconnect(); }
 
     // The window is going: every later call fails as a vanished object's does.
     void disconnect() {
         m_stops = nullptr;
+        m_window = nullptr;
         if (m_standard)
             m_standard->Release();
         m_standard = nullptr;
@@ -242,15 +351,19 @@ public:
         const int stop = stopOf(child);
         if (stop < 0)
             return m_standard->get_accName(child, name);
-        const Text &text = m_stops->stop(stop).accessibleName();
-        const std::wstring wide(text.begin(), text.end());
-        *name = libraries().sysAllocString(wide.c_str());
+        *name = allocated(m_stops->stop(stop).accessibleName());
         return *name ? S_OK : E_OUTOFMEMORY;
     }
     HRESULT STDMETHODCALLTYPE get_accValue(VARIANT child, BSTR *value) override {
         return forStandard(child, value, &IAccessible::get_accValue);
     }
+    // The window's own description, as a dialog's text for a reader to read when it opens.
     HRESULT STDMETHODCALLTYPE get_accDescription(VARIANT child, BSTR *text) override {
+        if (m_window && child.vt == VT_I4 && child.lVal == CHILDID_SELF &&
+            !m_window->accessibleDescription().empty()) {
+            *text = allocated(m_window->accessibleDescription());
+            return *text ? S_OK : E_OUTOFMEMORY;
+        }
         return forStandard(child, text, &IAccessible::get_accDescription);
     }
     HRESULT STDMETHODCALLTYPE get_accHelp(VARIANT child, BSTR *text) override {
@@ -400,32 +513,48 @@ private:
 
     HWND m_hwnd;
     DrawnFocusStops *m_stops;
+    const Window *m_window;
     IAccessible *m_standard;
 };
 
-WindowAccessible::WindowAccessible(HWND hwnd, DrawnFocusStops &stops)
+WindowAccessible::WindowAccessible(HWND hwnd, DrawnFocusStops &stops, const Window &window,
+                                   ChildWindows children)
     : m_hwnd(hwnd)
-    , m_stops(stops) {}
+    , m_stops(stops)
+    , m_window(window)
+    , m_children(std::move(children)) {}
 
 WindowAccessible::~WindowAccessible() {
+    if (m_notes) {
+        m_notes->disconnect();
+        m_notes->Release();
+    }
     if (!m_object)
         return;
     m_object->disconnect();
     m_object->Release();
 }
 
+// Whatever a reader asks first, the child windows are annotated before it reads them.
 LRESULT WindowAccessible::answer(WPARAM wParam, LPARAM lParam) {
-    if (static_cast<LONG>(lParam) != OBJID_CLIENT)
-        return 0;
     const Libraries &dlls = libraries();
     if (!dlls.ready())
+        return 0;
+    if (!m_notes && dlls.coCreateInstance) {
+        IAccPropServices *services = nullptr;
+        if (SUCCEEDED(dlls.coCreateInstance(accPropServicesClass, nullptr, CLSCTX_INPROC_SERVER,
+                                            accPropServicesInterface,
+                                            reinterpret_cast<void **>(&services))))
+            m_notes = new Notes(services, m_children);
+    }
+    if (static_cast<LONG>(lParam) != OBJID_CLIENT)
         return 0;
     if (!m_object) {
         IAccessible *standard = nullptr;
         if (FAILED(dlls.createStdAccessibleObject(m_hwnd, OBJID_CLIENT, __uuidof(IAccessible),
                                                   reinterpret_cast<void **>(&standard))))
             return 0;
-        m_object = new Object(m_hwnd, m_stops, standard);
+        m_object = new Object(m_hwnd, m_stops, m_window, standard);
     }
     return dlls.lresultFromObject(__uuidof(IAccessible), wParam,
                                   static_cast<IAccessible *>(m_object));

@@ -1,8 +1,12 @@
 #pragma once
 
 #include "controls.h"
+#include "window.h"
 
 #include <windows.h>
+
+#include <utility>
+#include <vector>
 
 namespace ui::win32 {
 
@@ -24,13 +28,22 @@ protected:
     ~DrawnFocusStops() = default;
 };
 
+// A child window and the control it shows.
+using ChildWindows = std::vector<std::pair<HWND, const Control *>>;
+
+// Tells screen readers that a live label's text has changed: they say the new text without
+// moving the focus. The event is Windows 8's; older Windows pass it over.
+void announceLiveChange(HWND label);
+
 // The window's accessible object for screen readers: the standard one of its client area, which
-// knows its child windows, with the drawn focus stops added as children 1 .. stopCount(). Made
-// on the first WM_GETOBJECT, so that a program nobody reads never loads the accessibility
-// libraries.
+// knows its child windows, with the drawn focus stops added as children 1 .. stopCount(), and
+// the window's description. The child windows of live labels are marked live (polite) and
+// those of controls with a description carry it. Made on the first WM_GETOBJECT, so that a
+// program nobody reads never loads the accessibility libraries.
 class WindowAccessible {
 public:
-    WindowAccessible(HWND hwnd, DrawnFocusStops &stops);
+    WindowAccessible(HWND hwnd, DrawnFocusStops &stops, const Window &window,
+                     ChildWindows children);
     ~WindowAccessible();
     WindowAccessible(const WindowAccessible &) = delete;
     WindowAccessible &operator=(const WindowAccessible &) = delete;
@@ -42,10 +55,14 @@ public:
 
 private:
     class Object;
+    class Notes;
 
     HWND m_hwnd;
     DrawnFocusStops &m_stops;
+    const Window &m_window;
+    ChildWindows m_children;
     Object *m_object = nullptr;
+    Notes *m_notes = nullptr;
 };
 
 } // namespace ui::win32
