@@ -11,7 +11,7 @@ source "$(dirname "$0")/lib.sh" "$@"
 heard=$scratch/heard.txt
 set_display 96 off
 start_game 20261220
-"$wine_run" "$prefix" "$probe" live 40000 | sed -u 's/\r$//' >"$heard" &
+"$wine_run" "$prefix" "$probe" live 60000 | sed -u 's/\r$//' >"$heard" &
 listener=$!
 for _ in $(seq 1 100); do
     grep -q '^listening' "$heard" && break

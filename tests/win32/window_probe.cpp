@@ -406,8 +406,8 @@ void CALLBACK printLiveChange(HWINEVENTHOOK, DWORD, HWND hwnd, LONG object, LONG
     accessible->Release();
 }
 
-// Listens for the program's live-region events over a span of milliseconds; "listening" once
-// the hook is in.
+// Listens for the program's live-region events over a span of milliseconds, or until the
+// program's window has gone; "listening" once the hook is in.
 int printLiveChanges(HWND window, int span) {
     DWORD process = 0;
     GetWindowThreadProcessId(window, &process);
@@ -419,7 +419,7 @@ int printLiveChanges(HWND window, int span) {
     }
     std::printf("listening\n");
     const ULONGLONG end = GetTickCount64() + static_cast<ULONGLONG>(span);
-    while (GetTickCount64() < end) {
+    while (GetTickCount64() < end && IsWindow(window)) {
         MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_ALLINPUT);
         MSG message;
         while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
