@@ -152,12 +152,15 @@ await run(`monkey (seed ${seed})`, async ({checks, browser, url}) => {
   checks.check(races.size >= 1, `races were run and settled: ${races.size}, in ${new Set(boxes.map(b => b.game)).size} game(s)`);
   checks.check(settled.size >= 1, `settlements checked against their payout: ${settled.size}`);
   // Whatever the events left behind, a new game from the menu brings the page back to what a
-  // fresh board holds: old boards, dialogs and boxes are let go.
-  for (let waited = 0; (await board(page)).boxOpen && waited < 100; waited++) {
-    await page.click('dialog.box .ok').catch(() => {});
+  // fresh board holds: old boards, dialogs and boxes are let go. A race may still be running:
+  // its boxes are closed as they come.
+  for (let tries = 0; tries < 200; tries++) {
+    const now = await page.evaluate(() => document.querySelector('.ended').hidden &&
+      (document.querySelector('dialog.box').open ? 'dialog.box .ok' : '[data-menu="Mnuquit"]'));
+    if (!now) break;
+    await page.click(now).catch(() => {});
     await sleep(50);
   }
-  if (!(await board(page)).ended) await page.click('[data-menu="Mnuquit"]');
   await until(page, () => !document.querySelector('.ended').hidden);
   await page.click('.ended .again');
   await until(page, () => document.querySelector('.ended').hidden &&
