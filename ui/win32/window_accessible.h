@@ -1,10 +1,10 @@
 #pragma once
 
 #include "controls.h"
-#include "window.h"
 
 #include <windows.h>
 
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -35,15 +35,19 @@ using ChildWindows = std::vector<std::pair<HWND, const Control *>>;
 // moving the focus. The event is Windows 8's; older Windows pass it over.
 void announceLiveChange(HWND label);
 
-// The window's accessible object for screen readers: the standard one of its client area, which
-// knows its child windows, with the drawn focus stops added as children 1 .. stopCount(), and
-// the window's description. The child windows of live labels are marked live (polite) and
-// those of controls with a description carry it. Made on the first WM_GETOBJECT, so that a
-// program nobody reads never loads the accessibility libraries.
+// The control's window answers screen readers with the control's description beside what
+// Windows says of it, for as long as the window lives.
+void describeChild(HWND child, const Control &control);
+
+// The accessible object of a window, or of a control's window, for screen readers: the
+// standard one of its client area, which knows its child windows, with the drawn focus stops
+// added as children 1 .. stopCount(), and the description given. A window's child windows of
+// live labels are marked live (polite). Made on the first WM_GETOBJECT, so that a program
+// nobody reads never loads the accessibility libraries.
 class WindowAccessible {
 public:
-    WindowAccessible(HWND hwnd, DrawnFocusStops &stops, const Window &window,
-                     ChildWindows children);
+    WindowAccessible(HWND hwnd, DrawnFocusStops *stops, const Text &description,
+                     ChildWindows children = {});
     ~WindowAccessible();
     WindowAccessible(const WindowAccessible &) = delete;
     WindowAccessible &operator=(const WindowAccessible &) = delete;
@@ -58,11 +62,11 @@ private:
     class Notes;
 
     HWND m_hwnd;
-    DrawnFocusStops &m_stops;
-    const Window &m_window;
+    DrawnFocusStops *m_stops;
+    const Text &m_description;
     ChildWindows m_children;
     Object *m_object = nullptr;
-    Notes *m_notes = nullptr;
+    std::unique_ptr<Notes> m_notes;
 };
 
 } // namespace ui::win32

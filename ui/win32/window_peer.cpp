@@ -295,6 +295,7 @@ void WindowPeer::createChildren() {
                                               m_hwnd, reinterpret_cast<HMENU>(INT_PTR(peer->id())),
                                               m_desktop.instance(), nullptr);
             SetWindowPos(hwnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+            describeChild(hwnd, control);
             peer->setHwnd(hwnd, std::move(text));
         }
         m_peers.push_back(std::move(peer));
@@ -684,7 +685,8 @@ LRESULT WindowPeer::handle(UINT message, WPARAM wParam, LPARAM lParam) {
                     children.emplace_back(peer->hwnd(), &peer->control());
             }
             m_accessible = std::make_unique<WindowAccessible>(
-                m_hwnd, static_cast<DrawnFocusStops &>(*this), m_window, std::move(children));
+                m_hwnd, static_cast<DrawnFocusStops *>(this), m_window.accessibleDescription(),
+                std::move(children));
         }
         if (const LRESULT answer = m_accessible->answer(wParam, lParam))
             return answer;
