@@ -18,7 +18,7 @@ async function clickAt(page, selector) {
 await run('clicks', async ({checks, browser, url}) => {
   const {page, problems} = await open(browser, url, {
     // Counts the tones the page makes: the beep.
-    before: p => p.evaluateOnNewDocument(() => {
+    first: () => {
       window.tones = 0;
       const make = AudioContext.prototype.createOscillator;
       AudioContext.prototype.createOscillator = function() {
@@ -26,7 +26,7 @@ await run('clicks', async ({checks, browser, url}) => {
         window.toneContext = this;
         return make.call(this);
       };
-    }),
+    },
   });
 
   // With every point staked, one more click is refused with the beep and changes nothing.

@@ -1,50 +1,72 @@
-// What every browser test shares: the site served from a local port, Debian's Chromium started
-// headless through puppeteer-core, the page's console watched for errors, and ways to read the
-// board the way a player sees it.
+// What every browser test shares: the site served from a local port as scripts/web_server.mjs
+// serves it, a browser started through puppeteer-core (Debian's Chromium headless, or Firefox
+// ESR headless) or WebKitGTK's driver, the page's console watched for errors, and ways to read
+// the board the way a player sees it. POTETOKO_ENGINE picks the engine: chromium (unless set),
+// firefox or webkit.
 import {execFileSync} from 'node:child_process';
-import {createReadStream, existsSync, statSync} from 'node:fs';
-import {createServer} from 'node:http';
+import {existsSync} from 'node:fs';
 import {inflateSync} from 'node:zlib';
 import path from 'node:path';
 import puppeteer from 'puppeteer-core';
+import {serve as serveSite} from '../../scripts/web_server.mjs';
+import {capture, launchWebKit, webkitDriver} from './webkit.mjs';
 
-const types = {
-  '.html': 'text/html; charset=utf-8',
-  '.js': 'text/javascript',
-  '.wasm': 'application/wasm',
-};
+export const engine = process.env.POTETOKO_ENGINE || 'chromium';
+if (!['chromium', 'firefox', 'webkit'].includes(engine)) throw new Error(`no engine ${engine}`);
 
-// The static files of a directory on 127.0.0.1, on a free port.
+// The sites served, by address: WebKit's pages get their capture script and a test's own first
+// script from there, as its driver can add no script of its own.
+const sites = new Map();
+
+// The static files of a directory on 127.0.0.1, on a free port; a frame of phone size around
+// the page at /phone.html for the engine whose window cannot be that small.
 export async function serve(root) {
-  const server = createServer((request, response) => {
-    const url = new URL(request.url, 'http://localhost');
-    const file = path.join(root, decodeURIComponent(url.pathname === '/' ? '/index.html' : url.pathname));
-    if (!file.startsWith(root) || !existsSync(file) || !statSync(file).isFile()) {
-      response.writeHead(404).end();
-      return;
-    }
-    response.writeHead(200, {'Content-Type': types[path.extname(file)] || 'application/octet-stream'});
-    createReadStream(file).pipe(response);
-  });
-  await new Promise(resolve => server.listen(0, '127.0.0.1', resolve));
-  return {url: `http://127.0.0.1:${server.address().port}/`, close: () => server.close()};
+  const extra = {'/phone.html': '<!doctype html><html lang="ja"><title>phone</title>' +
+    '<body style="margin:0"><iframe src="/" width="360" height="640" style="border:0;display:block"></iframe>'};
+  let head = '';
+  if (engine === 'webkit') {
+    extra['/capture.js'] = capture;
+    extra['/first.js'] = '';
+    head = '<script src="/capture.js"></script><script src="/first.js"></script>';
+  }
+  const served = await serveSite(root, {extra, head});
+  sites.set(served.url, extra);
+  return served;
 }
 
-// The browser: POTETOKO_CHROMIUM, else chromium on PATH. Root may only run it without its
-// sandbox; nobody else needs that.
-export function chromiumPath() {
-  if (process.env.POTETOKO_CHROMIUM) return process.env.POTETOKO_CHROMIUM;
-  for (const name of ['chromium', 'chromium-browser']) {
+// The browser: for Chromium POTETOKO_CHROMIUM, else chromium on PATH; for Firefox
+// POTETOKO_FIREFOX, else firefox-esr or firefox on PATH.
+function onPath(variable, names) {
+  if (process.env[variable]) return process.env[variable];
+  for (const name of names) {
     try {
       return execFileSync('which', [name], {encoding: 'utf8'}).trim();
     } catch {
       // not this one
     }
   }
-  throw new Error('no chromium on PATH; set POTETOKO_CHROMIUM');
+  return null;
+}
+
+export const chromiumPath = () => onPath('POTETOKO_CHROMIUM', ['chromium', 'chromium-browser']);
+
+// What the engine needs on this machine, or null when it is there.
+export function missing() {
+  if (engine === 'chromium') return chromiumPath() ? null : 'no chromium on PATH; set POTETOKO_CHROMIUM';
+  if (engine === 'firefox') {
+    return onPath('POTETOKO_FIREFOX', ['firefox-esr', 'firefox']) ? null
+      : 'no firefox-esr on PATH; set POTETOKO_FIREFOX';
+  }
+  if (!existsSync(webkitDriver)) return `no ${webkitDriver} (Debian's webkit2gtk-driver)`;
+  return process.env.DISPLAY ? null : 'WebKitGTK needs an X server: run it under tests/xvfb_run.sh';
 }
 
 export async function launch(extraArgs = []) {
+  if (engine === 'webkit') return launchWebKit();
+  if (engine === 'firefox') {
+    return puppeteer.launch({browser: 'firefox', headless: true,
+      executablePath: onPath('POTETOKO_FIREFOX', ['firefox-esr', 'firefox'])});
+  }
   const args = ['--disable-gpu', '--no-first-run', '--disable-background-networking',
     '--disable-component-update', '--disable-sync', '--disable-quic',
     '--font-render-hinting=none', ...extraArgs];
@@ -52,21 +74,48 @@ export async function launch(extraArgs = []) {
   return puppeteer.launch({executablePath: chromiumPath(), headless: true, args});
 }
 
-// A page whose console errors, failed requests and uncaught exceptions are all kept.
-export async function open(browser, url, {width = 800, height = 700, scale = 1, before} = {}) {
+// puppeteer names the space bar "Space" for Chromium and " " for Firefox; the tests say Space.
+function spaceForFirefox(keyboard) {
+  for (const method of ['press', 'down', 'up']) {
+    const original = keyboard[method].bind(keyboard);
+    keyboard[method] = (key, options) => original(key === 'Space' ? ' ' : key, options);
+  }
+}
+
+// A page whose console errors, failed requests and uncaught exceptions are all kept. first is
+// a function the page runs before its own scripts; phone shows it on a 360 x 640 touch screen,
+// in a frame of that size where the engine cannot make its window so small.
+export async function open(browser, url, {width = 800, height = 700, scale = 1, before, first,
+  phone = false} = {}) {
   const page = await browser.newPage();
-  const problems = [];
-  page.on('console', message => {
-    if (message.type() === 'error') problems.push(`console: ${message.text()}`);
-  });
-  page.on('pageerror', error => problems.push(`exception: ${error.message}`));
-  page.on('requestfailed', request => problems.push(`request failed: ${request.url()}`));
-  page.on('response', response => {
-    if (response.status() >= 400) problems.push(`HTTP ${response.status()}: ${response.url()}`);
-  });
-  await page.setViewport({width, height, deviceScaleFactor: scale});
+  let problems = [];
+  if (engine === 'webkit') {
+    problems = page.problems;
+    sites.get(new URL(url).origin + '/')['/first.js'] = first ? `(${first})();` : '';
+    await page.setViewport(phone ? {width: 800, height: 700} : {width, height});
+  } else {
+    page.on('console', message => {
+      if (message.type() === 'error') problems.push(`console: ${message.text()}`);
+    });
+    page.on('pageerror', error => problems.push(`exception: ${error.message}`));
+    page.on('requestfailed', request => problems.push(`request failed: ${request.url()}`));
+    page.on('response', response => {
+      if (response.status() >= 400) problems.push(`HTTP ${response.status()}: ${response.url()}`);
+    });
+    if (engine === 'firefox') spaceForFirefox(page.keyboard);
+    await page.setViewport(phone && engine === 'chromium'
+      ? {width: 360, height: 640, deviceScaleFactor: scale, isMobile: true, hasTouch: true}
+      : phone ? {width: 360, height: 640, deviceScaleFactor: scale}
+      : {width, height, deviceScaleFactor: scale});
+    if (first) await page.evaluateOnNewDocument(first);
+  }
   if (before) await before(page);
-  await page.goto(url, {waitUntil: 'load'});
+  if (phone && engine === 'webkit') {
+    await page.goto(new URL('phone.html', url).href);
+    await page.enterFrame();
+  } else {
+    await page.goto(url, {waitUntil: 'load'});
+  }
   await page.waitForSelector('[data-control="Label41"] .caption');
   await page.waitForFunction(() =>
     document.querySelector('[data-control="Label41"] .caption').textContent !== '');
@@ -98,9 +147,17 @@ export class Checks {
 
 // Runs the test body with a browser and the site, and always takes both down.
 export async function run(name, body) {
-  const checks = new Checks(name);
+  const checks = new Checks(`${name} (${engine})`);
   const site = process.argv[2];
   if (!site) throw new Error('usage: node <test>.mjs <site directory>');
+  const absent = missing();
+  if (absent) {
+    // Only a machine without the engine gets here; CI installs every engine (deps.sh --web).
+    if (process.env.CI === 'true') throw new Error(`${engine}: ${absent}`);
+    console.log(`SKIP ${name} in ${engine}: ${absent}`);
+    process.exitCode = 77;
+    return;
+  }
   const server = await serve(path.resolve(site));
   const browser = await launch();
   try {

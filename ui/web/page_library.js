@@ -97,6 +97,9 @@ var PotetokoPage = {
         });
       addEventListener('resize', Page.layOut);
       Page.watchResolution();
+      // The served page, which has a manifest, is kept for a start without a network.
+      if (navigator.serviceWorker && document.querySelector('link[rel=manifest]'))
+        navigator.serviceWorker.register('sw.js');
     },
 
     // The program goes on in a task of its own, once the browser has done with the event
@@ -382,9 +385,11 @@ var PotetokoPage = {
     Page.windows.get(id).client.style.background = UTF8ToString(css);
   },
 
-  // The main window's icon is the page's, drawn pixel for pixel.
+  // The main window's icon is the page's, drawn pixel for pixel, unless the page has it as a
+  // file already, which a strict Content-Security-Policy asks for.
   potetoko_set_window_icon: function(id, picture) {
     var link = document.querySelector('link[rel=icon]') || Page.make('link', '', document.head);
+    if (link.getAttribute('href').indexOf('data:') !== 0) return;
     link.rel = 'icon';
     link.href = Page.pictures.get(picture).toDataURL();
   },
@@ -574,9 +579,10 @@ var PotetokoPage = {
     return target !== null && document.activeElement === target;
   },
 
+  // Nothing the program focuses may scroll the page or the board.
   potetoko_focus: function(id) {
     var target = Page.element(id);
-    if (target) target.focus();
+    if (target) target.focus({preventScroll: true});
   },
 
   potetoko_start_timer: function(id, period) {
