@@ -1,6 +1,7 @@
 // Clicks that must change nothing: on disabled buttons, and anywhere behind an open box, the
 // menu included; keys while a box is open stay in it. Usage: node clicks.mjs <site directory>
-import {board, boardWhen, click, open, run, settle, waitForBox, waitForNoBox} from './harness.mjs';
+import {board, boardWhen, click, engine, open, run, settle, waitForBox, waitForNoBox}
+  from './harness.mjs';
 
 const allHome = 'はい　全馬ごーるいたしました';
 
@@ -36,8 +37,10 @@ await run('clicks', async ({checks, browser, url}) => {
   checks.equal(await page.evaluate(() => window.tones), 0, 'no beep while points are left');
   await click(page, 'Command6');
   await page.waitForFunction(() => window.tones > 0, {timeout: 3000}).catch(() => {});
-  // The browser lets the page sound: the click was the player's.
-  checks.equal(await page.evaluate(() => window.toneContext?.state), 'running', 'the tone sounds');
+  // The browser lets the page sound: the click was the player's. Headless Firefox has no audio
+  // device here, and keeps every AudioContext suspended, clicked or not.
+  if (engine === 'firefox') console.log('note: headless Firefox plays no sound on this machine');
+  else checks.equal(await page.evaluate(() => window.toneContext?.state), 'running', 'the tone sounds');
   await settle();
   checks.equal(await page.evaluate(() => window.tones), 1, 'the click with no points left beeps once');
   checks.equal(await board(page), before, 'and changes nothing');

@@ -21,8 +21,11 @@ const sites = new Map();
 // The static files of a directory on 127.0.0.1, on a free port; a frame of phone size around
 // the page at /phone.html for the engine whose window cannot be that small.
 export async function serve(root) {
-  const extra = {'/phone.html': '<!doctype html><html lang="ja"><title>phone</title>' +
-    '<body style="margin:0"><iframe src="/" width="360" height="640" style="border:0;display:block"></iframe>'};
+  const extra = {
+    '/phone.html': '<!doctype html><html lang="ja"><title>phone</title>' +
+      '<link rel="stylesheet" href="/phone.css"><iframe src="/" width="360" height="640"></iframe>',
+    '/phone.css': 'body { margin: 0; } iframe { display: block; border: 0; }',
+  };
   let head = '';
   if (engine === 'webkit') {
     extra['/capture.js'] = capture;
@@ -91,7 +94,8 @@ export async function open(browser, url, {width = 800, height = 700, scale = 1, 
   let problems = [];
   if (engine === 'webkit') {
     problems = page.problems;
-    sites.get(new URL(url).origin + '/')['/first.js'] = first ? `(${first})();` : '';
+    const site = sites.get(new URL(url).origin + '/');
+    if (site) site['/first.js'] = first ? `(${first})();` : '';
     await page.setViewport(phone ? {width: 800, height: 700} : {width, height});
   } else {
     page.on('console', message => {

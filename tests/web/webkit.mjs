@@ -109,12 +109,15 @@ class WebKitPage {
       var args = Array.prototype.slice.call(arguments, 0, -1);
       var problems = function() { return (window.potetokoProblems || []).splice(0); };
       Promise.resolve().then(function() { return (${fn}).apply(null, args); }).then(
-        function(value) { done({value: value === undefined ? null : value, problems: problems()}); },
+        function(value) {
+          done({json: JSON.stringify(value === undefined ? null : value), problems: problems()});
+        },
         function(error) { done({error: String(error && error.stack || error), problems: problems()}); });`;
     const result = await this.command('POST', '/execute/async', {script, args});
     this.problems.push(...result.problems);
     if ('error' in result) throw new Error(result.error);
-    return result.value;
+    // As text, since the driver does not keep the order of an object's keys.
+    return JSON.parse(result.json);
   }
 
   async waitForFunction(fn, {timeout = 30000, polling = 50} = {}, ...args) {
