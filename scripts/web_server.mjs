@@ -39,15 +39,17 @@ function body(file, stat, encoding) {
 }
 
 // The static files of root on 127.0.0.1, on the port given or a free one. A test may add files
-// of its own (extra: path to text) and a line for the head of every HTML page (head); requests
-// lists what was asked for and answered.
-export async function serve(root, {port = 0, extra = {}, head = ''} = {}) {
+// of its own (extra: path to text) and a line for the head of every HTML page (head), and serve
+// a page of its own without the policy (strict false); requests lists what was asked for and
+// answered.
+export async function serve(root, {port = 0, extra = {}, head = '', strict = true} = {}) {
   const requests = [];
   const server = createServer((request, response) => {
     const url = new URL(request.url, 'http://localhost');
     const name = decodeURIComponent(url.pathname === '/' ? '/index.html' : url.pathname);
     const file = path.join(root, name);
-    const headers = {'Content-Security-Policy': policy, 'X-Content-Type-Options': 'nosniff'};
+    const headers = {'X-Content-Type-Options': 'nosniff'};
+    if (strict) headers['Content-Security-Policy'] = policy;
     const answer = (status, more = {}, content) => {
       requests.push({path: url.pathname, status});
       response.writeHead(status, {...headers, ...more}).end(content);
@@ -76,8 +78,12 @@ export async function serve(root, {port = 0, extra = {}, head = ''} = {}) {
     if (compressible.has(extension)) headers.Vary = 'Accept-Encoding';
     if (request.headers['if-none-match'] === tag) return answer(304);
     let content = body(file, stat, head && extension === '.html' ? null : encoding);
-    if (head && extension === '.html') content = Buffer.from(content.toString().replace('<head>', `<head>\n${head}`));
-    else if (encoding) headers['Content-Encoding'] = encoding;
+    if (head && extension === '.html') {
+      content = Buffer.from(content.toString().replace('<head>', `<head>\n${head}`));
+      if (encoding === 'br') content = brotliCompressSync(content);
+      else if (encoding === 'gzip') content = gzipSync(content);
+    }
+    if (encoding) headers['Content-Encoding'] = encoding;
     headers['Content-Length'] = content.length;
     answer(200, {}, request.method === 'GET' ? content : undefined);
   });

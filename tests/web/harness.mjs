@@ -18,9 +18,10 @@ if (!['chromium', 'firefox', 'webkit'].includes(engine)) throw new Error(`no eng
 // script from there, as its driver can add no script of its own.
 const sites = new Map();
 
-// The static files of a directory on 127.0.0.1, on a free port; a frame of phone size around
-// the page at /phone.html for the engine whose window cannot be that small.
-export async function serve(root) {
+// The static files of a directory on 127.0.0.1, on a free port unless given, under the strict
+// policy unless told otherwise; a frame of phone size around the page at /phone.html for the
+// engine whose window cannot be that small.
+export async function serve(root, {port = 0, strict = true} = {}) {
   const extra = {
     '/phone.html': '<!doctype html><html lang="ja"><title>phone</title>' +
       '<link rel="stylesheet" href="/phone.css"><iframe src="/" width="360" height="640"></iframe>',
@@ -32,7 +33,7 @@ export async function serve(root) {
     extra['/first.js'] = '';
     head = '<script src="/capture.js"></script><script src="/first.js"></script>';
   }
-  const served = await serveSite(root, {extra, head});
+  const served = await serveSite(root, {port, extra, head, strict});
   sites.set(served.url, extra);
   return served;
 }

@@ -13,7 +13,7 @@ export const capture = `window.potetokoProblems = [];
 (function() {
   var keep = function(text) { window.potetokoProblems.push(text); };
   addEventListener('error', function(e) {
-    if (e.target && e.target !== window) keep('request failed: ' + (e.target.src || e.target.href));
+    if (e.target && e.target !== window) keep('request failed: ' + (e.target.src || e.target.href || e.target.localName));
     else keep('exception: ' + e.message);
   }, true);
   addEventListener('unhandledrejection', function(e) { keep('exception: ' + e.reason); });
@@ -60,6 +60,7 @@ export async function launchWebKit() {
   const command = (method, path, body) => call(method, `/session/${id}${path}`, body);
   return {
     version: session.capabilities.browserVersion,
+    pid: driver.pid,
     newPage: async () => new WebKitPage(command),
     close: async () => {
       await command('DELETE', '').catch(() => {});

@@ -36,7 +36,8 @@ var PotetokoPage = {
       Page.make = make;
       Page.stage = make('div', 'stage', document.body);
       Page.app = make('div', 'app', Page.stage);
-      Page.notice = make('div', 'ended', Page.app);
+      // The page's main region while the board is gone, as the board's client area is before.
+      Page.notice = make('main', 'ended', Page.app);
       Page.notice.hidden = true;
       var ended = make('p', '', Page.notice);
       ended.textContent = 'ゲームはおわりました。';
@@ -345,7 +346,10 @@ var PotetokoPage = {
     } else {
       root = make('div', 'window main', null);
       Page.app.insertBefore(root, Page.app.firstChild);
-      shown.menubar = make('div', 'menubar', root);
+      // The menu bar is the page's navigation, so that everything stands in a landmark.
+      var navigation = make('nav', '', root);
+      navigation.setAttribute('aria-label', 'メニュー');
+      shown.menubar = make('div', 'menubar', navigation);
       shown.menubar.setAttribute('role', 'menubar');
       client = make('main', 'client', root);
     }
