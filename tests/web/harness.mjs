@@ -41,7 +41,7 @@ export async function serve(root, {port = 0, strict = true} = {}) {
 // The browser: for Chromium POTETOKO_CHROMIUM, else chromium on PATH; for Firefox
 // POTETOKO_FIREFOX, else firefox-esr or firefox on PATH.
 function onPath(variable, names) {
-  if (process.env[variable]) return process.env[variable];
+  if (process.env[variable]) return existsSync(process.env[variable]) ? process.env[variable] : null;
   for (const name of names) {
     try {
       return execFileSync('which', [name], {encoding: 'utf8'}).trim();
@@ -63,6 +63,16 @@ export function missing() {
   }
   if (!existsSync(webkitDriver)) return `no ${webkitDriver} (Debian's webkit2gtk-driver)`;
   return process.env.DISPLAY ? null : 'WebKitGTK needs an X server: run it under tests/xvfb_run.sh';
+}
+
+// Ends the test as skipped (77, which ctest is told of) when the engine is not on this machine;
+// in CI, which installs every engine (deps.sh --web), a missing one fails the test.
+export function skipWithoutEngine(name) {
+  const absent = missing();
+  if (!absent) return;
+  if (process.env.CI === 'true') throw new Error(`${name} in ${engine}: ${absent}`);
+  console.log(`SKIP ${name} in ${engine}: ${absent}`);
+  process.exit(77);
 }
 
 export async function launch(extraArgs = []) {
@@ -89,7 +99,7 @@ function spaceForFirefox(keyboard) {
 // A page whose console errors, failed requests and uncaught exceptions are all kept. first is
 // a function the page runs before its own scripts; phone shows it on a 360 x 640 touch screen,
 // in a frame of that size where the engine cannot make its window so small.
-export async function open(browser, url, {width = 800, height = 700, scale = 1, before, first,
+export async function open(browser, url, {width = 800, height = 700, scale = 1, first,
   phone = false} = {}) {
   const page = await browser.newPage();
   let problems = [];
@@ -114,7 +124,6 @@ export async function open(browser, url, {width = 800, height = 700, scale = 1, 
       : {width, height, deviceScaleFactor: scale});
     if (first) await page.evaluateOnNewDocument(first);
   }
-  if (before) await before(page);
   if (phone && engine === 'webkit') {
     await page.goto(new URL('phone.html', url).href);
     await page.enterFrame();
@@ -155,14 +164,7 @@ export async function run(name, body) {
   const checks = new Checks(`${name} (${engine})`);
   const site = process.argv[2];
   if (!site) throw new Error('usage: node <test>.mjs <site directory>');
-  const absent = missing();
-  if (absent) {
-    // Only a machine without the engine gets here; CI installs every engine (deps.sh --web).
-    if (process.env.CI === 'true') throw new Error(`${engine}: ${absent}`);
-    console.log(`SKIP ${name} in ${engine}: ${absent}`);
-    process.exitCode = 77;
-    return;
-  }
+  skipWithoutEngine(name);
   const server = await serve(path.resolve(site));
   const browser = await launch();
   try {

@@ -8,7 +8,8 @@ import {cpSync, mkdtempSync, readFileSync, rmSync, writeFileSync} from 'node:fs'
 import {tmpdir} from 'node:os';
 import path from 'node:path';
 import {fileURLToPath} from 'node:url';
-import {boardWhen, click, launch, open, serve, Checks, waitForBox} from './harness.mjs';
+import {boardWhen, click, launch, open, serve, skipWithoutEngine, Checks, waitForBox}
+  from './harness.mjs';
 
 const [site, cmake] = process.argv.slice(2).map((a, i) => i ? a : path.resolve(a));
 const source = fileURLToPath(new URL('../../ui/web/', import.meta.url));
@@ -27,6 +28,7 @@ const cachesNow = page => page.evaluate(async () => {
     files: (await (await caches.open(name)).keys()).map(r => new URL(r.url).pathname)})));
 });
 
+skipWithoutEngine('offline');
 const checks = new Checks('offline (chromium)');
 const scratch = mkdtempSync(path.join(tmpdir(), 'potetoko-offline-'));
 const browser = await launch();

@@ -4,14 +4,10 @@
 import {readdirSync, statSync} from 'node:fs';
 import path from 'node:path';
 import {pathToFileURL} from 'node:url';
-import {Checks, boardWhen, click, engine, launch, missing, open, serve} from './harness.mjs';
+import {Checks, boardWhen, click, engine, launch, open, serve, skipWithoutEngine} from './harness.mjs';
 
 const checks = new Checks(`opens (${engine})`);
-const absent = missing();
-if (absent && process.env.CI !== 'true') {
-  console.log(`SKIP opens in ${engine}: ${absent}`);
-  process.exit(77);
-}
+skipWithoutEngine('opens');
 const browser = await launch();
 try {
   for (const argument of process.argv.slice(2)) {
