@@ -42,7 +42,8 @@ function body(file, stat, encoding) {
 // of its own (extra: path to text) and a line for the head of every HTML page (head), and serve
 // a page of its own without the policy (strict false); requests lists what was asked for and
 // answered.
-export async function serve(root, {port = 0, extra = {}, head = '', strict = true} = {}) {
+export async function serve(directory, {port = 0, extra = {}, head = '', strict = true} = {}) {
+  const root = path.resolve(directory);
   const requests = [];
   const server = createServer((request, response) => {
     const url = new URL(request.url, 'http://localhost');
@@ -64,10 +65,12 @@ export async function serve(root, {port = 0, extra = {}, head = '', strict = tru
     }
     const stat = statSync(file);
     const extension = path.extname(file);
-    const tag = `"${stat.size.toString(16)}-${Math.floor(stat.mtimeMs).toString(16)}"`;
     const accepts = request.headers['accept-encoding'] || '';
     const encoding = !compressible.has(extension) ? null
       : /\bbr\b/.test(accepts) ? 'br' : /\bgzip\b/.test(accepts) ? 'gzip' : null;
+    // Each encoding of a file is a representation of its own, with a tag of its own.
+    const tag = `"${stat.size.toString(16)}-${Math.floor(stat.mtimeMs).toString(16)}` +
+      `${encoding ? `-${encoding}` : ''}"`;
     Object.assign(headers, {
       'Content-Type': types[extension] || 'application/octet-stream',
       'Cache-Control': checkedEveryTime.has(extension) || checkedEveryTime.has(path.basename(file))

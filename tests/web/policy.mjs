@@ -32,6 +32,9 @@ await run('policy', async ({checks, browser, url}) => {
   checks.equal([headers['index.html'][2], headers['sw.js'][2], headers['potetoko.wasm'][2]],
     ['no-cache', 'no-cache', 'public, max-age=604800'],
     'the page and its worker are checked on every visit, the rest kept a week');
+  const tag = (await fetch(url + 'potetoko.wasm', {headers: {'Accept-Encoding': 'br'}})).headers.get('etag');
+  checks.equal((await fetch(url + 'potetoko.wasm', {headers: {'Accept-Encoding': 'br',
+    'If-None-Match': tag}})).status, 304, 'a file asked for again with its tag is not sent again');
 
   const {page, problems} = await open(browser, url, {first: watchViolations});
   await click(page, 'Command1');
