@@ -1,7 +1,8 @@
 // The CPU a race takes in one engine, the game's page beside the floor page
 // (bench/floor_web.html), in turn: every process the browser started, from the click on the
-// start button until all runners are home, as a share of one core, from /proc. POTETOKO_ENGINE
-// picks the engine, as for the tests (WebKitGTK under tests/xvfb_run.sh).
+// start button until all runners are home, as a share of one core, from /proc, and for WebKitGTK
+// its X server apart. POTETOKO_ENGINE picks the engine, as for the tests (WebKitGTK under
+// tests/xvfb_run.sh).
 // Usage: node scripts/bench_engines.mjs <site> [rounds]    (3 unless given)
 import {readFileSync, readdirSync} from 'node:fs';
 import {execFileSync} from 'node:child_process';
@@ -34,16 +35,33 @@ function treeCpu(root) {
   return total;
 }
 
+// The X server WebKitGTK draws on: the Xvfb that tests/xvfb_run.sh, this script's parent,
+// started beside it.
+function xServer() {
+  if (engine !== 'webkit') return null;
+  const found = readdirSync('/proc').filter(name => /^\d+$/.test(name)).find(name => {
+    try {
+      const stat = readFileSync(`/proc/${name}/stat`, 'utf8');
+      return stat.includes('(Xvfb)') && Number(stat.split(') ')[1].split(' ')[1]) === process.ppid;
+    } catch {
+      return false;
+    }
+  });
+  return found ? Number(found) : null;
+}
+
 async function race(root, page, start, allHome) {
   await sleep(1000);
-  const before = treeCpu(root);
+  const x = xServer();
+  const before = [treeCpu(root), x ? treeCpu(x) : 0];
   const started = performance.now();
   await page.click(start);
   await allHome();
   const seconds = (performance.now() - started) / 1000;
-  const share = (treeCpu(root) - before) / seconds;
+  const share = (treeCpu(root) - before[0]) / seconds;
+  const xShare = x ? (treeCpu(x) - before[1]) / seconds : null;
   await page.close();
-  return {seconds, share};
+  return {seconds, share, xShare};
 }
 
 const server = await serve(site);
@@ -75,6 +93,11 @@ try {
   console.log(`  floor ${(100 * mean(floor)).toFixed(1)} % of a core (rounds ${range(floor)}; ` +
     `races ${floor.map(r => r.seconds.toFixed(1)).join(', ')} s)`);
   console.log(`  game / floor ${(mean(game) / mean(floor)).toFixed(2)}`);
+  if (game.every(r => r.xShare !== null)) {
+    const xMean = rows => rows.reduce((sum, r) => sum + r.xShare, 0) / rows.length;
+    console.log(`  and its X server: game ${(100 * xMean(game)).toFixed(1)} %, floor ` +
+      `${(100 * xMean(floor)).toFixed(1)} % of a core`);
+  }
 } finally {
   await browser.close();
   server.close();
