@@ -1,14 +1,14 @@
-// Installable and offline, in Chromium: the page is installable with no error and its manifest
-// reads as designed; after one visit the service worker has kept every file, and with the
-// server gone the page starts again and plays a race; a new build's worker replaces the old
-// cache with its own, and the page then comes from the new build.
+// Installable and offline: in Chromium, the page is installable with no error and its manifest
+// reads as designed; in every engine, after one visit the service worker has kept every file,
+// and with the server gone the page starts again and plays a race; a new build's worker
+// replaces the old cache with its own, and the page then comes from the new build.
 // Usage: node offline.mjs <site directory> <cmake>
 import {execFileSync} from 'node:child_process';
 import {cpSync, mkdtempSync, readFileSync, rmSync, writeFileSync} from 'node:fs';
 import {tmpdir} from 'node:os';
 import path from 'node:path';
 import {fileURLToPath} from 'node:url';
-import {boardWhen, click, launch, open, serve, skipWithoutEngine, Checks, waitForBox}
+import {boardWhen, click, engine, launch, open, serve, skipWithoutEngine, Checks, waitForBox}
   from './harness.mjs';
 
 const [site, cmake] = process.argv.slice(2).map((a, i) => i ? a : path.resolve(a));
@@ -25,11 +25,11 @@ function worker(dir) {
 const cachesNow = page => page.evaluate(async () => {
   const names = await caches.keys();
   return Promise.all(names.map(async name => ({name,
-    files: (await (await caches.open(name)).keys()).map(r => new URL(r.url).pathname)})));
+    files: (await (await caches.open(name)).keys()).map(r => new URL(r.url).pathname).sort()})));
 });
 
 skipWithoutEngine('offline');
-const checks = new Checks('offline (chromium)');
+const checks = new Checks(`offline (${engine})`);
 const scratch = mkdtempSync(path.join(tmpdir(), 'potetoko-offline-'));
 const browser = await launch();
 try {
@@ -38,18 +38,20 @@ try {
   let served = await serve(scratch);
   const port = Number(new URL(served.url).port);
   const {page, problems} = await open(browser, served.url);
-  const cdp = await page.createCDPSession();
-  checks.equal((await cdp.send('Page.getInstallabilityErrors')).installabilityErrors, [],
-    'the page is installable');
-  const manifest = await cdp.send('Page.getAppManifest');
-  const parsed = JSON.parse(manifest.data);
-  checks.equal([manifest.errors, parsed.name, parsed.lang, parsed.display,
-    parsed.icons.map(i => i.sizes)], [[], 'ぽてとこ', 'ja', 'standalone', ['32x32', '192x192', '512x512']],
-  'its manifest: ぽてとこ, Japanese, standalone, icons for a phone');
+  if (engine === 'chromium') {
+    const cdp = await page.createCDPSession();
+    checks.equal((await cdp.send('Page.getInstallabilityErrors')).installabilityErrors, [],
+      'the page is installable');
+    const manifest = await cdp.send('Page.getAppManifest');
+    const parsed = JSON.parse(manifest.data);
+    checks.equal([manifest.errors, parsed.name, parsed.lang, parsed.display,
+      parsed.icons.map(i => i.sizes)], [[], 'ぽてとこ', 'ja', 'standalone', ['32x32', '192x192', '512x512']],
+    'its manifest: ぽてとこ, Japanese, standalone, icons for a phone');
+  }
   checks.check(await page.waitForFunction(() => navigator.serviceWorker.controller !== null,
     {timeout: 10000}).then(() => true, () => false), 'after one visit a service worker serves the page');
   checks.equal(await cachesNow(page), [{name: first.cache,
-    files: first.files.map(f => `/${f === './' ? '' : f}`)}], 'and keeps every file in its cache');
+    files: first.files.map(f => `/${f === './' ? '' : f}`).sort()}], 'and keeps every file in its cache');
 
   served.close();
   checks.check(await fetch(served.url).then(() => false, () => true), 'the server is gone');

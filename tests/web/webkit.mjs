@@ -100,6 +100,10 @@ class WebKitPage {
     await this.command('POST', '/url', {url});
   }
 
+  async reload() {
+    await this.command('POST', '/refresh', {});
+  }
+
   // Into the frame the page is shown in, where it is shown in one.
   async enterFrame() {
     await this.command('POST', '/frame', {id: 0});
