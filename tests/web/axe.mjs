@@ -41,7 +41,8 @@ await run('axe', async ({checks, browser, url}) => {
   await waitForBox(page, 'はい　全馬ごーるいたしました', 30000);
   checks.equal(await violations(page), [], 'a message box: no violation');
   await page.keyboard.press('Enter');
-  await waitForBox(page, (await board(page)).slots[0] === '3' ? 'おめでとーございますっ！' : 'はずれー(T_T)', 5000);
+  const won = (await board(page)).slots[0] === '3';
+  await waitForBox(page, won ? 'おめでとーございますっ！' : 'はずれー(T_T)', 5000);
   await page.keyboard.press('Enter');
   await boardWhen(page, s => s.buttons.Command8 && !s.boxOpen);
 

@@ -13,8 +13,9 @@ export const capture = `window.potetokoProblems = [];
 (function() {
   var keep = function(text) { window.potetokoProblems.push(text); };
   addEventListener('error', function(e) {
-    if (e.target && e.target !== window) keep('request failed: ' + (e.target.src || e.target.href || e.target.localName));
-    else keep('exception: ' + e.message);
+    var source = e.target && e.target !== window &&
+      (e.target.src || e.target.href || e.target.localName);
+    keep(source ? 'request failed: ' + source : 'exception: ' + e.message);
   }, true);
   addEventListener('unhandledrejection', function(e) { keep('exception: ' + e.reason); });
   addEventListener('securitypolicyviolation', function(e) {
