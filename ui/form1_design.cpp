@@ -135,6 +135,7 @@ Form1Design::Form1Design(Desktop &desktop)
     : Window(desktop, "Form1", Style::Main, 8115, 8460) {
     setCaption(applicationTitle);
     setIcon(iconPicture());
+    setScreenPosition({105, 615});
     setBackground(SystemColor::HighlightText);
     Mnuversion = addMenuEntry("Mnuversion", u"ばあじょん情報");
     Mnuquit = addMenuEntry("Mnuquit", u"しゅーりょー");

@@ -10,6 +10,7 @@ namespace ui {
 
 frmAbout::frmAbout(Desktop &desktop)
     : Window(desktop, "frmAbout", Style::FixedDialog, 3360, 3090) {
+    setScreenPosition({2910, 3150});
     constexpr Color face = SystemColor::ButtonFace;
     constexpr Color text = SystemColor::ButtonText;
 

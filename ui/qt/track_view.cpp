@@ -15,7 +15,6 @@
 #include <qdrawutil.h>
 
 #include <algorithm>
-#include <cmath>
 
 namespace ui::qt {
 
@@ -142,10 +141,7 @@ private:
 };
 
 QRect placeOnScreen(const ui::Control &control) {
-    const QRect place = pixelRect(control.place());
-    if (control.kind() == ui::Control::Kind::Line)
-        return {place.topLeft(), QSize(std::max(1, place.width()), std::max(1, place.height()))};
-    return place;
+    return toQRect(ui::shownRect(control));
 }
 
 } // namespace
@@ -166,7 +162,7 @@ TrackView::TrackView(ui::Label &ground, const ui::Window &window, QWidget *paren
     , m_ground(&ground)
     , m_window(window) {
     setObjectName(QString::fromStdString(ground.name()));
-    setGeometry(pixelRect(ground.place()));
+    setGeometry(toQRect(ui::pixelRect(ground.place())));
     // Every pixel is painted by paintEvent(): nothing under the track is drawn first.
     setAttribute(Qt::WA_OpaquePaintEvent);
     m_members.push_back(std::make_unique<Member>(*this, ground));
@@ -190,7 +186,7 @@ bool TrackView::liesOn(const ui::Control &ground, const ui::Control &control) {
     } else if (control.kind() != ui::Control::Kind::Line) {
         return false;
     }
-    return pixelRect(ground.place()).contains(placeOnScreen(control));
+    return toQRect(ui::pixelRect(ground.place())).contains(placeOnScreen(control));
 }
 
 void TrackView::adopt(ui::Control &control) {
@@ -316,11 +312,7 @@ void TrackView::memberChanged(Member &member) {
         break;
     }
     const auto &box = static_cast<const ui::PictureBox &>(*member.control);
-    const QRect place = pixelRect(box.place());
-    const QRect now = box.isVisible()
-                          ? QRect(int(std::lround(box.left() / ui::twipsPerPixel)) - x(),
-                                  place.y() - y(), place.width(), place.height())
-                          : QRect();
+    const QRect now = box.isVisible() ? placeOnScreen(box).translated(-pos()) : QRect();
     bool repaint = false;
     if (box.picture() != member.shown) {
         member.shown = box.picture();

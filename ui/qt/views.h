@@ -1,6 +1,7 @@
 #pragma once
 
 #include "controls.h"
+#include "placement.h"
 #include "window.h"
 
 #include <QImage>
@@ -30,7 +31,7 @@ private:
 
 QColor toQColor(ui::Rgb color);
 QString toQString(const ui::Text &text);
-QRect pixelRect(ui::TwipsRect twips);
+QRect toQRect(const ui::PixelRect &rect);
 // A picture's pixels as Qt draws them; the same picture gives the same image.
 QImage imageOf(const ui::Picture &picture);
 
@@ -79,14 +80,12 @@ public:
 
     void changed() override;
     void detach();
-    bool isCancel() const { return m_cancel; }
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
     ui::CommandButton *m_button;
-    bool m_cancel;
 };
 
 class PictureView final : public QWidget, public ui::Peer {

@@ -97,7 +97,8 @@ std::vector<Ground> findGrounds(const std::vector<ui::Control *> &stack) {
                 found.members.push_back(j);
                 found.through.insert(found.through.end(), over.begin(), over.end());
                 over.clear();
-            } else if (pixelRect(stack[j]->place()).intersects(pixelRect(stack[i]->place()))) {
+            } else if (toQRect(ui::pixelRect(stack[j]->place()))
+                           .intersects(toQRect(ui::pixelRect(stack[i]->place())))) {
                 over.push_back(j);
             }
         }
@@ -142,7 +143,7 @@ void buildControls(ui::Window &window, QWidget *surface, WindowLink &link, Dispa
         case ui::Control::Kind::Label: {
             auto &label = static_cast<ui::Label &>(*control);
             auto *labelView = placed(new LabelView(label, window, surface), label);
-            labelView->setGeometry(pixelRect(label.place()));
+            labelView->setGeometry(toQRect(ui::pixelRect(label.place())));
             labelView->setFont(designFont(label.font()));
             link.adopt(labelView);
             view = labelView;
@@ -151,7 +152,7 @@ void buildControls(ui::Window &window, QWidget *surface, WindowLink &link, Dispa
         case ui::Control::Kind::CommandButton: {
             auto &button = static_cast<ui::CommandButton &>(*control);
             auto *buttonView = placed(new ButtonView(button, dispatcher, surface), button);
-            buttonView->setGeometry(pixelRect(button.place()));
+            buttonView->setGeometry(toQRect(ui::pixelRect(button.place())));
             buttonView->setFont(designFont(button.font()));
             link.adopt(buttonView);
             view = buttonView;
@@ -159,7 +160,7 @@ void buildControls(ui::Window &window, QWidget *surface, WindowLink &link, Dispa
         }
         case ui::Control::Kind::PictureBox: {
             auto &box = static_cast<ui::PictureBox &>(*control);
-            const QRect place = pixelRect(box.place());
+            const QRect place = toQRect(ui::pixelRect(box.place()));
             auto *pictureView = new PictureView(box, surface);
             pictureView->resize(place.size());
             pictureView->move(pictureView->x(), place.y());
@@ -178,7 +179,6 @@ void buildControls(ui::Window &window, QWidget *surface, WindowLink &link, Dispa
     // Pictures a track draws take the focus through it; a click gives it to a picture, not to
     // the ground around it.
     QWidget *previous = nullptr;
-    const ui::Control *first = nullptr;
     for (ui::Control *control : window.tabOrder()) {
         QWidget *view = widgetShowing(*control);
         if (view == previous)
@@ -188,13 +188,7 @@ void buildControls(ui::Window &window, QWidget *surface, WindowLink &link, Dispa
             QWidget::setTabOrder(previous, view);
         previous = view;
     }
-    for (ui::Control *control : window.tabOrder()) {
-        if (ui::Window::canTakeFocus(*control)) {
-            first = control;
-            break;
-        }
-    }
-    if (first) {
+    if (const ui::Control *first = window.nextInTabOrder(nullptr)) {
         if (TrackView *track = TrackView::drawing(*first))
             track->focusPicture(*first, Qt::OtherFocusReason);
         else
@@ -314,18 +308,18 @@ void DialogView::closeEvent(QCloseEvent *event) {
 // Esc presses the cancel button, if there is one, instead of rejecting the dialog.
 void DialogView::keyPressEvent(QKeyEvent *event) {
     if (event->matches(QKeySequence::Cancel)) {
-        for (ButtonView *button : findChildren<ButtonView *>()) {
-            if (button->isCancel() && button->isEnabled())
-                button->click();
-        }
+        const ui::CommandButton *cancel =
+            m_link.window() ? m_link.window()->cancelButton() : nullptr;
+        if (auto *button = cancel ? qobject_cast<ButtonView *>(widgetShowing(*cancel)) : nullptr;
+            button && button->isEnabled())
+            button->click();
         return;
     }
     QDialog::keyPressEvent(event);
 }
 
 QWidget *buildWindow(ui::Window &window, Dispatcher &dispatcher) {
-    const QSize client(window.clientWidth() / ui::twipsPerPixel,
-                       window.clientHeight() / ui::twipsPerPixel);
+    const QSize client(ui::pixels(window.clientWidth()), ui::pixels(window.clientHeight()));
     QWidget *top = nullptr;
     QWidget *surface = nullptr;
     WindowLink *link = nullptr;

@@ -75,7 +75,7 @@ void WebDesktop::endProgram() {
 
 void WebDesktop::show(Window &window) {
     if (ShownWindow *shown = shownOf(window)) {
-        m_page.raiseWindow(shown->id());
+        shown->raise();
         return;
     }
     m_windows.push_back(std::make_unique<ShownWindow>(*this, window));
@@ -156,8 +156,11 @@ void WebDesktop::flushAnnouncements() {
     m_page.announce(spoken);
 }
 
-// Readers hear what the last event changed before the program waits for the next one.
+// Readers hear what the last event changed before the program waits for the next one, and Tab
+// goes where the last event's enabled and shown controls let it.
 Event WebDesktop::next() {
+    for (const auto &shown : m_windows)
+        shown->sendTabSteps();
     flushAnnouncements();
     return m_page.nextEvent();
 }

@@ -1,11 +1,11 @@
 #include "native_window.h"
 
 #include "display.h"
+#include "placement.h"
 #include "system_desktop.h"
 #include "text_layout.h"
 
 #include <algorithm>
-#include <cmath>
 #include <string>
 
 namespace ui {
@@ -47,9 +47,8 @@ DWORD windowExStyle(Window::Style style) {
     return style == Window::Style::Main ? 0 : WS_EX_DLGMODALFRAME;
 }
 
-// Where the client area's top-left corner first stands on the screen, in twips.
-POINT designPosition(Window::Style style) {
-    return style == Window::Style::Main ? POINT{105, 615} : POINT{2910, 3150};
+RECT toRect(const PixelRect &rect) {
+    return RECT{rect.x, rect.y, rect.right(), rect.bottom()};
 }
 
 // Labels other than the turf have a window for screen readers to read; the buttons are the
@@ -140,8 +139,6 @@ private:
     std::wstring m_text;
 };
 
-// The period goes to SetTimer as designed: a request below the system's minimum is served at
-// that minimum, about 10 ms.
 class NativeWindow::TimerPeer final : public Peer {
 public:
     TimerPeer(HWND hwnd, Timer &timer, UINT_PTR id)
@@ -158,7 +155,7 @@ public:
 
     void changed() override {
         if (m_timer.enabled())
-            SetTimer(m_hwnd, m_id, static_cast<UINT>(m_timer.interval()), nullptr);
+            SetTimer(m_hwnd, m_id, static_cast<UINT>(m_timer.period()), nullptr);
         else
             KillTimer(m_hwnd, m_id);
     }
@@ -175,18 +172,10 @@ void NativeWindow::registerClasses(HINSTANCE instance) {
     main.lpfnWndProc = windowProc;
     main.hInstance = instance;
     main.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
-    main.hIcon = static_cast<HICON>(LoadImageW(instance, L"IDI_ICON1", IMAGE_ICON,
-                                               GetSystemMetrics(SM_CXICON),
-                                               GetSystemMetrics(SM_CYICON), LR_DEFAULTCOLOR));
-    main.hIconSm = static_cast<HICON>(LoadImageW(instance, L"IDI_ICON1", IMAGE_ICON,
-                                                 GetSystemMetrics(SM_CXSMICON),
-                                                 GetSystemMetrics(SM_CYSMICON), LR_DEFAULTCOLOR));
     main.lpszClassName = mainClass;
     RegisterClassExW(&main);
 
     WNDCLASSEXW dialog = main;
-    dialog.hIcon = nullptr;
-    dialog.hIconSm = nullptr;
     dialog.lpszClassName = dialogClass;
     RegisterClassExW(&dialog);
 }
@@ -215,6 +204,7 @@ NativeWindow::NativeWindow(SystemDesktop &desktop, Window &window)
     m_window.setPeer(this);
     if (style == Window::Style::Main)
         createMenu();
+    setIcons();
     createChildren();
     // Focus marks hidden until a key is pressed, unless the player asked Windows always to show
     // them. The window keeps the state itself too: Wine does not keep it for windows.
@@ -252,6 +242,20 @@ void NativeWindow::takeDown() {
     m_hwnd = nullptr;
     SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
     DestroyWindow(hwnd);
+    DestroyIcon(m_bigIcon);
+    DestroyIcon(m_smallIcon);
+    m_bigIcon = m_smallIcon = nullptr;
+}
+
+// At the sizes Windows shows icons at, pixel for pixel where the size is the picture's own.
+void NativeWindow::setIcons() {
+    const Picture &icon = m_window.icon();
+    if (!icon)
+        return;
+    m_bigIcon = makeIcon(*icon, GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON));
+    m_smallIcon = makeIcon(*icon, GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON));
+    SendMessageW(m_hwnd, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(m_bigIcon));
+    SendMessageW(m_hwnd, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(m_smallIcon));
 }
 
 void NativeWindow::createMenu() {
@@ -298,31 +302,8 @@ void NativeWindow::createChildren() {
     }
 }
 
-int NativeWindow::pixels(int twips) const {
-    return MulDiv(twips, m_dpi, 1440);
-}
-
-// Both edges converted on their own, so controls that meet in twips meet on the screen.
-RECT NativeWindow::pixelRect(const TwipsRect &place) const {
-    return RECT{pixels(place.x), pixels(place.y), pixels(place.x + place.width),
-                pixels(place.y + place.height)};
-}
-
 RECT NativeWindow::controlRect(const Control &control) const {
-    RECT box = pixelRect(control.place());
-    if (control.kind() == Control::Kind::Line) {
-        // One pixel wide, whatever the DPI.
-        if (box.right == box.left)
-            box.right = box.left + 1;
-        if (box.bottom == box.top)
-            box.bottom = box.top + 1;
-    } else if (control.kind() == Control::Kind::PictureBox) {
-        const int width = box.right - box.left;
-        box.left = static_cast<int>(
-            std::lround(static_cast<const PictureBox &>(control).left() * m_dpi / 1440.0));
-        box.right = box.left + width;
-    }
-    return box;
+    return toRect(shownRect(control, m_dpi));
 }
 
 NativeWindow::ControlPeer *NativeWindow::peerOf(const Control &control) const {
@@ -354,7 +335,7 @@ void NativeWindow::applyDpi(int monitorDpi, const RECT *suggested) {
                          reinterpret_cast<WPARAM>(m_tools.font(button.font())), TRUE);
         }
     }
-    const SIZE size{pixels(m_window.clientWidth()), pixels(m_window.clientHeight())};
+    const SIZE size{pixels(m_window.clientWidth(), m_dpi), pixels(m_window.clientHeight(), m_dpi)};
     if (size.cx != m_bufferSize.cx || size.cy != m_bufferSize.cy) {
         const HDC screen = GetDC(nullptr);
         const HBITMAP bitmap = CreateCompatibleBitmap(screen, size.cx, size.cy);
@@ -385,8 +366,8 @@ void NativeWindow::makePictures() {
 
 // The window with its client area drawn at that DPI, its frame and menu bar at the monitor's.
 RECT NativeWindow::frameAt(int dpi) const {
-    const RECT client{0, 0, MulDiv(m_window.clientWidth(), dpi, 1440),
-                      MulDiv(m_window.clientHeight(), dpi, 1440)};
+    const RECT client{0, 0, pixels(m_window.clientWidth(), dpi),
+                      pixels(m_window.clientHeight(), dpi)};
     return frameFor(client, windowStyle(m_window.style()), GetMenu(m_hwnd) != nullptr,
                     windowExStyle(m_window.style()), m_monitorDpi);
 }
@@ -413,8 +394,8 @@ void NativeWindow::placeWindow(const RECT *suggested, const RECT &work) {
     if (suggested) {
         at = POINT{suggested->left, suggested->top};
     } else {
-        const POINT design = designPosition(m_window.style());
-        at = POINT{pixels(design.x) + frame.left, pixels(design.y) + frame.top};
+        const TwipsPoint design = m_window.screenPosition();
+        at = POINT{pixels(design.x, m_dpi) + frame.left, pixels(design.y, m_dpi) + frame.top};
     }
     at.x = std::max(work.left, std::min(at.x, work.right - width));
     at.y = std::max(work.top, std::min(at.y, work.bottom - height));
@@ -423,8 +404,8 @@ void NativeWindow::placeWindow(const RECT *suggested, const RECT &work) {
     // client area: make up the difference.
     RECT client{};
     GetClientRect(m_hwnd, &client);
-    const int dw = pixels(m_window.clientWidth()) - (client.right - client.left);
-    const int dh = pixels(m_window.clientHeight()) - (client.bottom - client.top);
+    const int dw = pixels(m_window.clientWidth(), m_dpi) - (client.right - client.left);
+    const int dh = pixels(m_window.clientHeight(), m_dpi) - (client.bottom - client.top);
     if (dw != 0 || dh != 0) {
         RECT outer{};
         GetWindowRect(m_hwnd, &outer);
@@ -574,19 +555,12 @@ bool NativeWindow::translateKey(const MSG &msg) {
     }
     if (msg.wParam != VK_RETURN && msg.wParam != VK_ESCAPE)
         return false;
-    const Control *focus = focusedControl();
-    CommandButton *target = nullptr;
-    for (Control *control : m_window.controls()) {
-        if (control->kind() != Control::Kind::CommandButton)
-            continue;
-        auto &button = static_cast<CommandButton &>(*control);
-        if (msg.wParam == VK_RETURN && control == focus) {
-            target = &button;
-            break;
-        }
-        if (!target && (msg.wParam == VK_RETURN ? button.isDefault() : button.isCancel()))
-            target = &button;
-    }
+    Control *focus = focusedControl();
+    CommandButton *target = m_window.cancelButton();
+    if (msg.wParam == VK_RETURN)
+        target = focus && focus->kind() == Control::Kind::CommandButton
+                     ? static_cast<CommandButton *>(focus)
+                     : m_window.defaultButton();
     if (!target)
         return false;
     // The click may close this window: nothing of it is touched afterwards.

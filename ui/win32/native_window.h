@@ -55,8 +55,6 @@ private:
     RECT frameAt(int dpi) const;
     int fittingDpi(const RECT &work) const;
     void placeWindow(const RECT *suggested, const RECT &work);
-    int pixels(int twips) const;
-    RECT pixelRect(const TwipsRect &place) const;
     RECT controlRect(const Control &control) const;
     ControlPeer *peerOf(const Control &control) const;
 
@@ -66,6 +64,7 @@ private:
     void drawLabel(ControlPeer &peer, RECT box);
     void drawPicture(const PictureBox &picture, RECT box);
     void makePictures();
+    void setIcons();
     // Inside the two-pixel sunken edge of a bordered box.
     static RECT pictureArea(const PictureBox &picture, RECT box);
     void drawFocusMark(RECT box);
@@ -110,6 +109,9 @@ private:
     bool m_hideFocus = true;
     Control *m_lastFocus = nullptr;
     std::unique_ptr<WindowAccessible> m_accessible;
+    // The window's icon for the title bar and the taskbar, made from the model's picture.
+    HICON m_bigIcon = nullptr;
+    HICON m_smallIcon = nullptr;
 };
 
 } // namespace ui
