@@ -161,11 +161,14 @@ TEST_CASE("a line is one pixel thick at every scale; a runner stands at its left
 }
 
 TEST_CASE("a timer ticks at its interval, but never faster than every 10 ms") {
-    const std::pair<int, int> cases[] = {{1, 10},  {9, 10},    {10, 10},
-                                         {11, 11}, {200, 200}, {1500, 1500}};
-    for (const auto &[interval, period] : cases) {
-        CAPTURE(interval);
-        CHECK(ui::Timer("T", interval).period() == period);
+    struct Case {
+        int interval;
+        int period;
+    };
+    const Case cases[] = {{1, 10}, {9, 10}, {10, 10}, {11, 11}, {200, 200}, {1500, 1500}};
+    for (const Case &c : cases) {
+        CAPTURE(c.interval);
+        CHECK(ui::Timer("T", c.interval).period() == c.period);
     }
 }
 
