@@ -1,13 +1,15 @@
 // What every front end takes from the core instead of working it out itself: pixels at a scale,
 // where a line and a runner are drawn, a timer's period, the buttons Enter and Esc press, where
-// Tab goes, and where a window first stands.
+// Tab goes, where a window first stands, and when a closed window's peer may go.
 #include "design_only.h"
+#include "dispatcher.h"
 #include "frm_about.h"
 #include "placement.h"
 #include "recording_desktop.h"
 
 #include <doctest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -230,4 +232,34 @@ TEST_CASE("each window first stands where the design puts it on the screen") {
     const ui::frmAbout about(desktop);
     CHECK(about.screenPosition().x == 2910);
     CHECK(about.screenPosition().y == 3150);
+}
+
+// A handler that closes its window may still be running on what showed it.
+TEST_CASE("what a handler retires lives until the outermost handler has returned") {
+    ui::Dispatcher dispatcher;
+    std::weak_ptr<int> outside;
+    {
+        auto gone = std::make_shared<int>(1);
+        outside = gone;
+        dispatcher.retire(std::move(gone));
+    }
+    CHECK(outside.expired());
+
+    std::weak_ptr<int> inner;
+    bool aliveAfterInner = false;
+    bool runningInside = false;
+    dispatcher.run([&] {
+        // A message box's loop delivers a tick, whose handler closes the window.
+        dispatcher.run([&] {
+            auto gone = std::make_shared<int>(2);
+            inner = gone;
+            dispatcher.retire(std::move(gone));
+        });
+        aliveAfterInner = !inner.expired();
+        runningInside = dispatcher.running();
+    });
+    CHECK(aliveAfterInner);
+    CHECK(runningInside);
+    CHECK(inner.expired());
+    CHECK(!dispatcher.running());
 }

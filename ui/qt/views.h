@@ -1,6 +1,7 @@
 #pragma once
 
 #include "controls.h"
+#include "dispatcher.h"
 #include "placement.h"
 #include "window.h"
 
@@ -13,21 +14,6 @@
 class QTextLayout;
 
 namespace ui::qt {
-
-// Runs the model's handlers for the views and knows whether one is running, so that a window
-// closed by one of its own handlers is deleted only once the handler has returned.
-class Dispatcher {
-public:
-    template<typename Handler> void run(Handler &&handler) {
-        ++m_depth;
-        handler();
-        --m_depth;
-    }
-    bool running() const { return m_depth > 0; }
-
-private:
-    int m_depth = 0;
-};
 
 QColor toQColor(ui::Rgb color);
 QString toQString(const ui::Text &text);

@@ -92,7 +92,7 @@ void WebDesktop::close(Window &window) {
         ShownWindow *shown = found->get();
         std::erase_if(m_targets, [shown](const auto &target) { return target.second == shown; });
         shown->detach();
-        m_closed.push_back(std::move(*found));
+        m_dispatcher.retire(std::move(*found));
         m_windows.erase(found);
         forgetPictures();
     }
@@ -103,12 +103,9 @@ void WebDesktop::play(const std::function<std::unique_ptr<Game>()> &start) {
     m_ending = false;
     readScheme();
     std::unique_ptr<Game> game = start();
-    while (!m_ending) {
-        dispatch(next());
-        m_closed.clear();
-    }
+    while (!m_ending)
+        m_dispatcher.run([this] { dispatch(next()); });
     game.reset();
-    m_closed.clear();
     m_announcements.clear();
     forgetPictures();
 }
