@@ -580,7 +580,8 @@ TEST_CASE_FIXTURE(Fixture, "theVersionDialogComesAndGoesWithItsEvents") {
 
 // The page moves the focus by what the program sends: where Tab and Shift+Tab go from each
 // control, "" where the main window lets the browser go on past its ends. A stake enables
-// Command9 and a start disables the stake buttons; the dialog comes round at both ends.
+// Command9 and disables the other stake buttons, a start disables every stake button; the
+// dialog comes round at both ends.
 TEST_CASE_FIXTURE(Fixture, "tabStepsFollowWhatCanTakeTheFocus") {
     struct Step {
         const char *window;
@@ -593,7 +594,8 @@ TEST_CASE_FIXTURE(Fixture, "tabStepsFollowWhatCanTakeTheFocus") {
     };
     const auto check = [&](const RecordingPage &p, const std::vector<Step> &steps) {
         for (const Step &step : steps) {
-            CAPTURE(step.from);
+            const std::string from = step.from;
+            CAPTURE(from);
             const int window = p.windowId(step.window);
             REQUIRE(window != 0);
             const auto &sent = p.windows.at(window).tabSteps.at(p.idOf(step.from, step.window));
@@ -613,7 +615,7 @@ TEST_CASE_FIXTURE(Fixture, "tabStepsFollowWhatCanTakeTheFocus") {
                       {"Form1", "Command9", "", "Command7"}});
             return p.click("Command1");
         case 2:
-            check(p, {{"Form1", "Command7", "Command9", "Command6"},
+            check(p, {{"Form1", "Command7", "Command9", "Command1"},
                       {"Form1", "Command9", "", "Command7"},
                       {"Form1", "Command2", "Command7", "Command1"}});
             return p.click("Command7");
