@@ -172,10 +172,7 @@ TrackView::TrackView(ui::Label &ground, const ui::Window &window, QWidget *paren
 
 TrackView::~TrackView() {
     detach();
-    for (PictureAccessible *picture : m_accessible) {
-        if (picture)
-            QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(picture));
-    }
+    releaseAccessible();
 }
 
 bool TrackView::liesOn(const ui::Control &ground, const ui::Control &control) {
@@ -244,6 +241,13 @@ void TrackView::focusPicture(const ui::Control &picture, Qt::FocusReason reason)
     }
     m_focus = member;
     setFocus(reason);
+}
+
+void TrackView::releaseAccessible() {
+    for (PictureAccessible *picture : m_accessible) {
+        if (picture)
+            QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(picture));
+    }
 }
 
 QAccessibleInterface *TrackView::accessiblePicture(int index) {
