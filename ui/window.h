@@ -100,7 +100,7 @@ protected:
     void setScreenPosition(TwipsPoint position) { m_screenPosition = position; }
 
     // The window is going off the screen, by its close box or by Desktop::close().
-    virtual void Form_Unload() {}
+    virtual void closing() {}
 
 private:
     Desktop &m_desktop;

@@ -1,9 +1,9 @@
 // What every front end takes from the core instead of working it out itself: pixels at a scale,
 // where a line and a runner are drawn, a timer's period, the buttons Enter and Esc press, where
 // Tab goes, where a window first stands, and when a closed window's peer may go.
+#include "about_dialog.h"
 #include "design_only.h"
 #include "dispatcher.h"
-#include "frm_about.h"
 #include "placement.h"
 #include "recording_desktop.h"
 
@@ -185,7 +185,7 @@ TEST_CASE("Enter and Esc press the buttons the design marks, the first of each")
     CHECK(window.defaultButton() == window.c);
     CHECK(window.cancelButton() == window.a);
 
-    ui::frmAbout about(desktop);
+    ui::AboutDialog about(desktop);
     CHECK(about.defaultButton() != nullptr);
     CHECK(about.defaultButton() == about.cancelButton());
     CHECK(about.defaultButton()->name() == "cmdOK");
@@ -229,7 +229,7 @@ TEST_CASE("each window first stands where the design puts it on the screen") {
     const DesignOnly form(desktop);
     CHECK(form.screenPosition().x == 105);
     CHECK(form.screenPosition().y == 615);
-    const ui::frmAbout about(desktop);
+    const ui::AboutDialog about(desktop);
     CHECK(about.screenPosition().x == 2910);
     CHECK(about.screenPosition().y == 3150);
 }

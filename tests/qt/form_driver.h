@@ -1,10 +1,10 @@
 #pragma once
 
-#include "form1_design.h"
-#include "frm_about.h"
+#include "about_dialog.h"
+#include "main_window_design.h"
+#include "peers.h"
 #include "qt_desktop.h"
 #include "track_view.h"
-#include "views.h"
 
 #include <QApplication>
 #include <QMainWindow>
@@ -86,8 +86,8 @@ inline QMainWindow *mainWindowOf(const ui::Window &window) {
 }
 
 // The clock that ticks a model timer.
-inline ui::qt::TimerView *clockOf(const ui::Timer *timer) {
-    return dynamic_cast<ui::qt::TimerView *>(timer->peer());
+inline ui::qt::TimerPeer *clockOf(const ui::Timer *timer) {
+    return dynamic_cast<ui::qt::TimerPeer *>(timer->peer());
 }
 
 // Input as the player and the desktop deliver it: real mouse clicks, which a disabled button
@@ -101,7 +101,7 @@ inline void click(const ui::CommandButton *button) {
 }
 
 inline bool tickIfEnabled(const ui::Timer *timer) {
-    ui::qt::TimerView *clock = clockOf(timer);
+    ui::qt::TimerPeer *clock = clockOf(timer);
     if (!clock || !clock->isActive())
         return false;
     QMetaObject::invokeMethod(clock, "timeout");
@@ -139,7 +139,7 @@ inline QString captionOf(const ui::Label *label) {
 }
 
 // The six stake cells, separated by spaces.
-inline QString stakesOf(const ui::Form1Design &form) {
+inline QString stakesOf(const ui::MainWindowDesign &form) {
     QStringList cells;
     for (int k = 1; k <= 6; ++k)
         cells << captionOf(form.horse(k).stakeCell);
@@ -147,7 +147,7 @@ inline QString stakesOf(const ui::Form1Design &form) {
 }
 
 // The finishing board, 1st to 6th, "-" for an empty slot.
-inline QString boardOf(const ui::Form1Design &form) {
+inline QString boardOf(const ui::MainWindowDesign &form) {
     QString digits;
     for (const ui::Label *slot : form.finishingSlots())
         digits += slot->caption().empty() ? QStringLiteral("-") : captionOf(slot);

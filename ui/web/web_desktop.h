@@ -13,7 +13,7 @@
 
 namespace ui::web {
 
-class ShownWindow;
+class WindowPeer;
 
 // One game: whatever the program makes for it, ended as a whole when the game ends.
 class Game {
@@ -50,7 +50,7 @@ public:
 
     // The id of a shown control, window, timer or menu entry: what the page knows it by.
     int newId() { return m_nextId++; }
-    void registerTarget(int id, ShownWindow &window);
+    void registerTarget(int id, WindowPeer &window);
     // The page's id of a picture, sent to it on first use.
     int pictureId(const Picture &picture);
     Page &page() { return m_page; }
@@ -63,7 +63,7 @@ private:
     void deliver(const Event &event);
     void boxClosed(int box);
     void readScheme();
-    ShownWindow *shownOf(const Window &window) const;
+    WindowPeer *shownOf(const Window &window) const;
     void forgetPictures();
     void flushAnnouncements();
 
@@ -75,12 +75,12 @@ private:
     Page &m_page;
     int m_nextId = 1;
     std::array<Rgb, 4> m_scheme{};
-    std::vector<std::unique_ptr<ShownWindow>> m_windows;
+    std::vector<std::unique_ptr<WindowPeer>> m_windows;
     // Every event goes through it: a window closed while one of its events was being handled
     // is destroyed once it has been.
     Dispatcher m_dispatcher;
     // Who handles an id's events.
-    std::map<int, ShownWindow *> m_targets;
+    std::map<int, WindowPeer *> m_targets;
     // The box on the screen first, then those waiting for it.
     std::deque<Box> m_boxes;
     std::vector<std::pair<std::weak_ptr<const Bitmap>, int>> m_pictures;

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-namespace ui {
+namespace ui::win32 {
 
 namespace {
 
@@ -140,4 +140,4 @@ void PaintTools::forgetPictures() {
     m_pictures.clear();
 }
 
-} // namespace ui
+} // namespace ui::win32

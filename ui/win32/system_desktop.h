@@ -8,9 +8,9 @@
 #include <map>
 #include <memory>
 
-namespace ui {
+namespace ui::win32 {
 
-class NativeWindow;
+class WindowPeer;
 
 // The Windows API desktop: every model window shown as a top-level window of its own, the
 // boxes and the beep of user32, and the one message loop of the program.
@@ -36,17 +36,17 @@ public:
     // tying them to the main window.
     HWND dialogOwner() const { return m_dialogOwner; }
     // The player closed the window by its close box.
-    void closedByPlayer(NativeWindow &native);
+    void closedByPlayer(WindowPeer &native);
 
 private:
     void takeDown(Window &window);
 
     HINSTANCE m_instance;
     HWND m_dialogOwner = nullptr;
-    std::map<Window *, std::unique_ptr<NativeWindow>> m_windows;
+    std::map<Window *, std::unique_ptr<WindowPeer>> m_windows;
     // Every message goes through it, so a window taken down inside one of its own handlers
     // goes once that message has been handled.
     Dispatcher m_dispatcher;
 };
 
-} // namespace ui
+} // namespace ui::win32
