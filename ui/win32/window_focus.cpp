@@ -42,6 +42,38 @@ void WindowPeer::setFocusTo(Control *control) {
         SetFocus(peer->hwnd());
 }
 
+// The window itself has the focus for one of its drawn picture boxes, or hands it on.
+void WindowPeer::focusGained() {
+    m_hasFocus = true;
+    if (m_focusStop < 0 || !Window::canTakeFocus(*m_stops[m_focusStop])) {
+        m_focusStop = -1;
+        setFocusTo(m_window.nextInTabOrder(nullptr));
+        return;
+    }
+    invalidateStop(m_focusStop);
+    NotifyWinEvent(EVENT_OBJECT_FOCUS, m_hwnd, OBJID_CLIENT,
+                   WindowAccessible::childId(m_focusStop));
+}
+
+void WindowPeer::focusLost() {
+    m_hasFocus = false;
+    invalidateStop(m_focusStop);
+}
+
+// Back where it was, or on the next stop if that control has been disabled meanwhile; true if
+// the focus was set here.
+bool WindowPeer::activated(WPARAM wParam) {
+    if (LOWORD(wParam) == WA_INACTIVE) {
+        m_lastFocus = focusedControl();
+        return false;
+    }
+    if (!m_lastFocus)
+        return false;
+    setFocusTo(Window::canTakeFocus(*m_lastFocus) ? m_lastFocus
+                                                  : m_window.nextInTabOrder(m_lastFocus));
+    return true;
+}
+
 void WindowPeer::moveFocus(bool forward) {
     setFocusTo(m_window.nextInTabOrder(focusedControl(), forward));
 }

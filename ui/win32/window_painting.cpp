@@ -45,6 +45,19 @@ void WindowPeer::makePictures() {
     }
 }
 
+// A new colour scheme: the colours are looked up again as the window is drawn, but the brushes
+// and the pictures' transparent pixels were made for the old one.
+void WindowPeer::schemeChanged(WPARAM wParam, LPARAM lParam) {
+    m_tools.forgetColors();
+    makePictures();
+    for (const auto &peer : m_peers) {
+        if (peer->control().kind() == Control::Kind::CommandButton)
+            SendMessageW(peer->hwnd(), WM_SYSCOLORCHANGE, wParam, lParam);
+    }
+    RedrawWindow(m_hwnd, nullptr, nullptr,
+                 RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
+}
+
 // The part to paint is drawn into the buffer, where everything else the window showed is still
 // in place, and copied out in one go.
 void WindowPeer::paintWindow() {
@@ -87,6 +100,36 @@ void WindowPeer::render(const RECT &area) {
     }
 }
 
+// Where each line of the caption stands in a box of width x height, in the font selected into the
+// buffer or, for a word wider than the box, a condensed one, which is left selected.
+void WindowPeer::layOut(LabelLayout &layout, const Label &label, int width, int height) {
+    layout.forget();
+    layout.caption = wide(label.caption());
+    // A word wider than the box shows whole, condensed, rather than cut off at the edge.
+    layout.condensed = condensedFont(m_buffer, layout.caption, width);
+    if (layout.condensed)
+        SelectObject(m_buffer, layout.condensed);
+    TEXTMETRICW metrics{};
+    GetTextMetricsW(m_buffer, &metrics);
+    const std::vector<std::wstring_view> lines = wrapLines(m_buffer, layout.caption, width);
+    const int fitted = label.fittedLines();
+    layout.lines.clear();
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const int n = static_cast<int>(i);
+        SIZE size{};
+        GetTextExtentPoint32W(m_buffer, lines[i].data(), static_cast<int>(lines[i].size()), &size);
+        int left = 0;
+        if (label.alignment() == Align::Right)
+            left = width - size.cx;
+        else if (label.alignment() == Align::Center)
+            left = (width - size.cx) / 2;
+        layout.lines.push_back({static_cast<std::size_t>(lines[i].data() - layout.caption.data()),
+                                lines[i].size(), left,
+                                fitted > 0 ? n * height / fitted : n * metrics.tmHeight});
+    }
+    layout.valid = true;
+}
+
 void WindowPeer::drawLabel(ControlPeer &peer, RECT box) {
     const auto &label = static_cast<const Label &>(peer.control());
     // The sunken edge a bordered window has, two pixels wide.
@@ -100,39 +143,11 @@ void WindowPeer::drawLabel(ControlPeer &peer, RECT box) {
         return;
 
     LabelLayout &layout = peer.layout;
-    const int width = box.right - box.left;
-    const int height = box.bottom - box.top;
     SelectObject(m_buffer, m_tools.font(label.font()));
-    if (!layout.valid) {
-        layout.forget();
-        layout.caption = wide(label.caption());
-        // A word wider than the box shows whole, condensed, rather than cut off at the edge.
-        layout.condensed = condensedFont(m_buffer, layout.caption, width);
-        if (layout.condensed)
-            SelectObject(m_buffer, layout.condensed);
-        TEXTMETRICW metrics{};
-        GetTextMetricsW(m_buffer, &metrics);
-        const std::vector<std::wstring_view> lines = wrapLines(m_buffer, layout.caption, width);
-        const int fitted = label.fittedLines();
-        layout.lines.clear();
-        for (std::size_t i = 0; i < lines.size(); ++i) {
-            const int n = static_cast<int>(i);
-            SIZE size{};
-            GetTextExtentPoint32W(m_buffer, lines[i].data(), static_cast<int>(lines[i].size()),
-                                  &size);
-            int left = 0;
-            if (label.alignment() == Align::Right)
-                left = width - size.cx;
-            else if (label.alignment() == Align::Center)
-                left = (width - size.cx) / 2;
-            layout.lines.push_back(
-                {static_cast<std::size_t>(lines[i].data() - layout.caption.data()), lines[i].size(),
-                 left, fitted > 0 ? n * height / fitted : n * metrics.tmHeight});
-        }
-        layout.valid = true;
-    } else if (layout.condensed) {
+    if (!layout.valid)
+        layOut(layout, label, box.right - box.left, box.bottom - box.top);
+    else if (layout.condensed)
         SelectObject(m_buffer, layout.condensed);
-    }
     SetTextColor(m_buffer, colorRef(colors.text));
     for (const LabelLayout::Line &line : layout.lines)
         ExtTextOutW(m_buffer, box.left + line.x, box.top + line.y, ETO_CLIPPED, &box,

@@ -271,26 +271,32 @@ LRESULT CALLBACK WindowPeer::windowProc(HWND hwnd, UINT message, WPARAM wParam, 
     return self->handle(message, wParam, lParam);
 }
 
+// A menu entry's command, or a button's click.
+bool WindowPeer::commanded(WPARAM wParam, LPARAM lParam) {
+    const int id = LOWORD(wParam);
+    if (lParam == 0 && HIWORD(wParam) == 0) {
+        const auto &menu = m_window.menu();
+        if (id >= 1 && id <= static_cast<int>(menu.size()))
+            menu[id - 1]->click();
+        return true;
+    }
+    if (HIWORD(wParam) == BN_CLICKED) {
+        const int index = id - firstChildId;
+        const auto &controls = m_window.controls();
+        if (index >= 0 && index < static_cast<int>(controls.size()) &&
+            controls[index]->kind() == Control::Kind::CommandButton)
+            static_cast<CommandButton *>(controls[index])->click();
+        return true;
+    }
+    return false;
+}
+
 LRESULT WindowPeer::handle(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
-    case WM_COMMAND: {
-        const int id = LOWORD(wParam);
-        if (lParam == 0 && HIWORD(wParam) == 0) {
-            const auto &menu = m_window.menu();
-            if (id >= 1 && id <= static_cast<int>(menu.size()))
-                menu[id - 1]->click();
+    case WM_COMMAND:
+        if (commanded(wParam, lParam))
             return 0;
-        }
-        if (HIWORD(wParam) == BN_CLICKED) {
-            const int index = id - firstChildId;
-            const auto &controls = m_window.controls();
-            if (index >= 0 && index < static_cast<int>(controls.size()) &&
-                controls[index]->kind() == Control::Kind::CommandButton)
-                static_cast<CommandButton *>(controls[index])->click();
-            return 0;
-        }
         break;
-    }
     case WM_TIMER: {
         const auto &timers = m_window.timers();
         if (wParam >= 1 && wParam <= timers.size())
@@ -309,29 +315,14 @@ LRESULT WindowPeer::handle(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_CTLCOLORSTATIC:
         return reinterpret_cast<LRESULT>(m_tools.brush(m_window.resolve(m_window.background())));
     case WM_SETFOCUS:
-        m_hasFocus = true;
-        if (m_focusStop < 0 || !Window::canTakeFocus(*m_stops[m_focusStop])) {
-            m_focusStop = -1;
-            setFocusTo(m_window.nextInTabOrder(nullptr));
-            return 0;
-        }
-        invalidateStop(m_focusStop);
-        NotifyWinEvent(EVENT_OBJECT_FOCUS, m_hwnd, OBJID_CLIENT,
-                       WindowAccessible::childId(m_focusStop));
+        focusGained();
         return 0;
     case WM_KILLFOCUS:
-        m_hasFocus = false;
-        invalidateStop(m_focusStop);
+        focusLost();
         return 0;
-    // Back where it was, or on the next stop if that control has been disabled meanwhile.
     case WM_ACTIVATE:
-        if (LOWORD(wParam) == WA_INACTIVE) {
-            m_lastFocus = focusedControl();
-        } else if (m_lastFocus) {
-            setFocusTo(Window::canTakeFocus(*m_lastFocus) ? m_lastFocus
-                                                          : m_window.nextInTabOrder(m_lastFocus));
+        if (activated(wParam))
             return 0;
-        }
         break;
     case WM_UPDATEUISTATE:
         if ((HIWORD(wParam) & UISF_HIDEFOCUS) && LOWORD(wParam) != UIS_INITIALIZE)
@@ -349,17 +340,8 @@ LRESULT WindowPeer::handle(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_DPICHANGED:
         applyDpi(HIWORD(wParam), reinterpret_cast<const RECT *>(lParam));
         return 0;
-    // A new colour scheme: the colours are looked up again as the window is drawn, but the
-    // brushes and the pictures' transparent pixels were made for the old one.
     case WM_SYSCOLORCHANGE:
-        m_tools.forgetColors();
-        makePictures();
-        for (const auto &peer : m_peers) {
-            if (peer->control().kind() == Control::Kind::CommandButton)
-                SendMessageW(peer->hwnd(), WM_SYSCOLORCHANGE, wParam, lParam);
-        }
-        RedrawWindow(m_hwnd, nullptr, nullptr,
-                     RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
+        schemeChanged(wParam, lParam);
         return 0;
     case WM_CLOSE:
         m_desktop.closedByPlayer(*this);

@@ -13,6 +13,7 @@
 namespace ui::win32 {
 
 class SystemDesktop;
+struct LabelLayout;
 
 // One model window on the screen: a top-level window that draws every control itself into
 // one back buffer, a real button window per push button, the menu bar, and a window timer per
@@ -48,6 +49,8 @@ private:
 
     static LRESULT CALLBACK windowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam);
+    bool commanded(WPARAM wParam, LPARAM lParam);
+    void schemeChanged(WPARAM wParam, LPARAM lParam);
 
     void createChildren();
     void createMenu();
@@ -62,6 +65,7 @@ private:
     void paintWindow();
     void render(const RECT &area);
     void drawLabel(ControlPeer &peer, RECT box);
+    void layOut(LabelLayout &layout, const Label &label, int width, int height);
     void drawPicture(const PictureBox &picture, RECT box);
     void makePictures();
     void setIcons();
@@ -73,6 +77,9 @@ private:
     void setFocusTo(Control *control);
     void moveFocus(bool forward);
     void showFocus(bool shown);
+    void focusGained();
+    void focusLost();
+    bool activated(WPARAM wParam);
     void invalidateStop(int index);
 
     int stopCount() const override;
