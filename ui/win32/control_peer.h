@@ -72,6 +72,9 @@ public:
         m_text = std::move(text);
         SetWindowTextW(m_hwnd, m_text.c_str());
         NotifyWinEvent(EVENT_OBJECT_NAMECHANGE, m_hwnd, OBJID_CLIENT, CHILDID_SELF);
+        if (m_control.kind() == Control::Kind::Label &&
+            static_cast<const Label &>(m_control).isLive())
+            announceLiveChange(m_hwnd);
     }
     // Where a picture was last drawn, so that a move repaints what it uncovers.
     RECT drawn{};
