@@ -292,6 +292,22 @@ bool WindowPeer::commanded(WPARAM wParam, LPARAM lParam) {
     return false;
 }
 
+// The window's accessible object, made when a reader first asks for it; 0 where Windows is to
+// answer.
+LRESULT WindowPeer::answerReader(WPARAM wParam, LPARAM lParam) {
+    if (!m_accessible) {
+        ChildWindows children;
+        for (const auto &peer : m_peers) {
+            if (peer->hwnd())
+                children.emplace_back(peer->hwnd(), &peer->control());
+        }
+        m_accessible = std::make_unique<WindowAccessible>(
+            m_hwnd, static_cast<DrawnFocusStops *>(this), m_window.accessibleDescription(),
+            std::move(children));
+    }
+    return m_accessible->answer(wParam, lParam);
+}
+
 LRESULT WindowPeer::handle(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_COMMAND:
@@ -329,21 +345,10 @@ LRESULT WindowPeer::handle(UINT message, WPARAM wParam, LPARAM lParam) {
         if ((HIWORD(wParam) & UISF_HIDEFOCUS) && LOWORD(wParam) != UIS_INITIALIZE)
             showFocus(LOWORD(wParam) == UIS_CLEAR);
         break;
-    case WM_GETOBJECT: {
-        if (!m_accessible) {
-            ChildWindows children;
-            for (const auto &peer : m_peers) {
-                if (peer->hwnd())
-                    children.emplace_back(peer->hwnd(), &peer->control());
-            }
-            m_accessible = std::make_unique<WindowAccessible>(
-                m_hwnd, static_cast<DrawnFocusStops *>(this), m_window.accessibleDescription(),
-                std::move(children));
-        }
-        if (const LRESULT answer = m_accessible->answer(wParam, lParam))
+    case WM_GETOBJECT:
+        if (const LRESULT answer = answerReader(wParam, lParam))
             return answer;
         break;
-    }
     // Windows suggests where the window goes at the new DPI; it may still have to shrink there.
     case WM_DPICHANGED:
         applyDpi(HIWORD(wParam), reinterpret_cast<const RECT *>(lParam));

@@ -50,6 +50,7 @@ private:
     static LRESULT CALLBACK windowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam);
     bool commanded(WPARAM wParam, LPARAM lParam);
+    LRESULT answerReader(WPARAM wParam, LPARAM lParam);
     void schemeChanged(WPARAM wParam, LPARAM lParam);
 
     void createChildren();
