@@ -1,6 +1,7 @@
 #!/bin/sh
 # Sets up, builds and runs every test, the Linux build's, then the Windows build's under Wine,
-# then the browser build's under node and headless Chromium. Extra arguments go to CMake, for all.
+# then the browser build's under node and in Chromium, Firefox ESR and WebKitGTK. Extra arguments
+# go to CMake, for all.
 set -eu
 cd "$(dirname "$0")/.."
 scripts/deps.sh --tests
