@@ -75,7 +75,7 @@ public:
 
     void openWindow(int window, const std::string &name, ui::Window::Style style, int,
                     int) override {
-        windows[window] = {name, style, {}, {}, {}, {}, {}};
+        windows[window] = {name, style, {}, {}, {}, {}, {}, {}};
     }
     void setWindowCaption(int window, const ui::Text &caption) override {
         windows.at(window).caption = caption;
