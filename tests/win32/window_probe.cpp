@@ -6,8 +6,9 @@
 // window's accessible object says has the focus and what its children are, as a screen reader
 // asks it; with "statics main" or "statics dialog", where each label's window stands; with
 // "scheme", potetoko_seeded.exe takes the colour scheme written in the registry; with "about N",
-// the version dialog is opened and closed N times; with "live MS", the live-region events of
-// the next MS milliseconds, each with the text of the object it names.
+// the version dialog is opened and closed N times; with "live MS", the main window's live-region
+// events of the next MS milliseconds, each with the text of the object it names, from before
+// the program starts if need be.
 #include <windows.h>
 
 #include <oleacc.h>
@@ -391,39 +392,66 @@ int openAndCloseAbout(HWND window, int times) {
 // EVENT_OBJECT_LIVEREGIONCHANGED, which the headers give only to programs for Windows 8.
 constexpr DWORD liveRegionChanged = 0x8019;
 
-// Each live-region event, with the name of the object it names, as a reader reads it then.
-void CALLBACK printLiveChange(HWINEVENTHOOK, DWORD, HWND hwnd, LONG object, LONG child, DWORD,
-                              DWORD) {
-    IAccessible *accessible = nullptr;
-    VARIANT id{};
-    if (FAILED(AccessibleObjectFromEvent(hwnd, static_cast<DWORD>(object),
-                                         static_cast<DWORD>(child), &accessible, &id))) {
-        std::printf("live ?\n");
-        return;
-    }
-    std::printf("live \"%s\"\n", nameOf(accessible, id).c_str());
-    VariantClear(&id);
-    accessible->Release();
+struct LiveChange {
+    HWND hwnd;
+    LONG object;
+    LONG child;
+};
+std::vector<LiveChange> liveChanges;
+
+// Kept to be read in turn: reading an object waits on the program, and events that arrive
+// meanwhile come in through this hook before the first is printed.
+void CALLBACK keepLiveChange(HWINEVENTHOOK, DWORD, HWND hwnd, LONG object, LONG child, DWORD,
+                             DWORD) {
+    wchar_t root[32] = {};
+    GetClassNameW(GetAncestor(hwnd, GA_ROOT), root, 32);
+    if (std::wstring_view(root) == L"PotetokoMain")
+        liveChanges.push_back({hwnd, object, child});
 }
 
-// Listens for the program's live-region events over a span of milliseconds, or until the
-// program's window has gone; "listening" once the hook is in.
-int printLiveChanges(HWND window, int span) {
-    DWORD process = 0;
-    GetWindowThreadProcessId(window, &process);
-    const HWINEVENTHOOK hook = SetWinEventHook(liveRegionChanged, liveRegionChanged, nullptr,
-                                               printLiveChange, process, 0, WINEVENT_OUTOFCONTEXT);
+// The live-region events kept so far, in the order they came, each with the name of the
+// object it names as a reader reads it then.
+void printLiveChanges(std::size_t &printed) {
+    for (; printed < liveChanges.size(); ++printed) {
+        const LiveChange change = liveChanges[printed];
+        IAccessible *accessible = nullptr;
+        VARIANT id{};
+        if (FAILED(AccessibleObjectFromEvent(change.hwnd, static_cast<DWORD>(change.object),
+                                             static_cast<DWORD>(change.child), &accessible, &id))) {
+            std::printf("live ?\n");
+            continue;
+        }
+        std::printf("live \"%s\"\n", nameOf(accessible, id).c_str());
+        VariantClear(&id);
+        accessible->Release();
+    }
+}
+
+// Listens for the live-region events of the program's main window over a span of
+// milliseconds, or until that window has come and gone; "listening" once the hook is in. It
+// may start before the program, so as to hear what the window says as it opens.
+int listenForLiveChanges(int span) {
+    const HWINEVENTHOOK hook =
+        SetWinEventHook(liveRegionChanged, liveRegionChanged, nullptr, keepLiveChange, 0, 0,
+                        WINEVENT_OUTOFCONTEXT | WINEVENT_SKIPOWNPROCESS);
     if (!hook) {
         std::printf("no hook\n");
         return 1;
     }
     std::printf("listening\n");
     const ULONGLONG end = GetTickCount64() + static_cast<ULONGLONG>(span);
-    while (GetTickCount64() < end && IsWindow(window)) {
+    bool seen = false;
+    std::size_t printed = 0;
+    while (GetTickCount64() < end) {
+        const bool open = FindWindowW(L"PotetokoMain", nullptr) != nullptr;
+        if (seen && !open)
+            break;
+        seen = seen || open;
         MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_ALLINPUT);
         MSG message;
         while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
             DispatchMessageW(&message);
+        printLiveChanges(printed);
     }
     UnhookWinEvent(hook);
     return 0;
@@ -446,6 +474,12 @@ int main(int argc, char **argv) {
         std::printf("windows %lu.%lu build %lu\n", version.dwMajorVersion, version.dwMinorVersion,
                     version.dwBuildNumber);
         return 0;
+    }
+    if (argc == 3 && std::string_view(argv[1]) == "live") {
+        CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+        const int result = listenForLiveChanges(std::atoi(argv[2]));
+        CoUninitialize();
+        return result;
     }
     const HWND window = FindWindowW(L"PotetokoMain", nullptr);
     if (!window) {
@@ -477,12 +511,6 @@ int main(int argc, char **argv) {
         (std::string_view(argv[1]) == "focus" || std::string_view(argv[1]) == "children")) {
         CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
         const int result = printAccessible(window, std::string_view(argv[1]) == "children");
-        CoUninitialize();
-        return result;
-    }
-    if (argc == 3 && std::string_view(argv[1]) == "live") {
-        CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
-        const int result = printLiveChanges(window, std::atoi(argv[2]));
         CoUninitialize();
         return result;
     }

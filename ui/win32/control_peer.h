@@ -65,7 +65,8 @@ public:
         m_hwnd = hwnd;
         m_text = std::move(text);
     }
-    // A screen reader reads the window text, so it follows what the label says.
+    // A screen reader reads the window text, so it follows what the label says; it is told of
+    // the change as news only when the label has something to announce, which is then that text.
     void setText(std::wstring text) {
         if (text == m_text)
             return;
@@ -73,7 +74,7 @@ public:
         SetWindowTextW(m_hwnd, m_text.c_str());
         NotifyWinEvent(EVENT_OBJECT_NAMECHANGE, m_hwnd, OBJID_CLIENT, CHILDID_SELF);
         if (m_control.kind() == Control::Kind::Label &&
-            static_cast<const Label &>(m_control).isLive())
+            !static_cast<const Label &>(m_control).announcement().empty())
             announceLiveChange(m_hwnd);
     }
     // Where a picture was last drawn, so that a move repaints what it uncovers.

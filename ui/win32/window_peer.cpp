@@ -207,10 +207,19 @@ WindowPeer::ControlPeer *WindowPeer::peerOf(const Control &control) const {
     return nullptr;
 }
 
+// Where the game stands is news as the window opens, after what the focus brings. A
+// live-region event names an object whose text a reader then says, so each label said on
+// opening raises its own, in stacking order: the parts of the window's opening announcement.
 void WindowPeer::showFirst() {
     ShowWindow(m_hwnd, SW_SHOWNORMAL);
     UpdateWindow(m_hwnd);
     setFocusTo(m_window.nextInTabOrder(nullptr));
+    for (const auto &peer : m_peers) {
+        const Control &control = peer->control();
+        if (peer->hwnd() && control.kind() == Control::Kind::Label &&
+            static_cast<const Label &>(control).isSaidOnOpening())
+            announceLiveChange(peer->hwnd());
+    }
 }
 
 void WindowPeer::bringToFront() {
