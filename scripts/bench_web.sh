@@ -5,8 +5,7 @@
 # Usage: scripts/bench_web.sh [races] [loads]    (3 races and 11 page loads unless given)
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/deps.sh --web
-scripts/deps.sh --tests
+[ -n "${POTETOKO_DEPS_CHECKED:-}" ] || scripts/deps.sh --web --tests
 npm ci --prefix tests/web --no-audit --no-fund --no-progress --loglevel=error
 
 emcmake cmake -S . -B build-bench-web/web -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null

@@ -1,7 +1,7 @@
 #!/bin/bash
 # Runs the screen-reader test on a session bus of its own with the accessibility bus started
 # on it, as a desktop session has them. Run it on an X server (xvfb_run.sh).
-# Usage: tests/qt/a11y_run.sh <potetoko> <tst_a11y.py>
+# Usage: tests/qt/a11y_run.sh <potetoko> <qt_a11y.py>
 set -euo pipefail
 exec dbus-run-session -- bash -c '
     /usr/libexec/at-spi-bus-launcher --launch-immediately &

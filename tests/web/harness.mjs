@@ -2,7 +2,7 @@
 // headless through puppeteer-core, the page's console watched for errors, and ways to read the
 // board the way a player sees it.
 import {execFileSync} from 'node:child_process';
-import {createReadStream, existsSync, statSync} from 'node:fs';
+import {appendFileSync, createReadStream, existsSync, statSync} from 'node:fs';
 import {createServer} from 'node:http';
 import {inflateSync} from 'node:zlib';
 import path from 'node:path';
@@ -93,6 +93,16 @@ export class Checks {
   done() {
     console.log(`${this.name}: ${this.passed} passed, ${this.failed} failed`);
     process.exitCode = this.failed || !this.passed ? 1 : 0;
+  }
+}
+
+// A line of progress from a long test, with the seconds since it started: in its output, and
+// where scripts/run_tests.sh runs it, on the terminal while it runs.
+export function progress(what) {
+  const line = `${what} (${Math.round(process.uptime())} s)`;
+  console.log(`progress: ${line}`);
+  if (process.env.POTETOKO_PROGRESS) {
+    appendFileSync(process.env.POTETOKO_PROGRESS, `${process.env.POTETOKO_TEST ?? process.argv[1]}: ${line}\n`);
   }
 }
 

@@ -1,7 +1,7 @@
 // A whole game of eight races with the keyboard alone: Tab to a horse, Enter to stake, Tab to
 // the start, Enter through the boxes, on to the next race, to the final score and the end.
 // Usage: node keyboard.mjs <site directory>
-import {board, boardWhen, open, run, waitForBox} from './harness.mjs';
+import {board, boardWhen, open, progress, run, waitForBox} from './harness.mjs';
 
 const allHome = 'はい　全馬ごーるいたしました';
 const win = 'おめでとーございますっ！';
@@ -22,6 +22,7 @@ await run('keyboard', async ({checks, browser, url}) => {
   let balance = 30;
   let reachedEnd = true;
   for (let race = 1; race <= 8; race++) {
+    progress(`race ${race} of 8`);
     let state = await board(page);
     // The favourite of the tipsters, staked with one to three points while any are left.
     const odds = state.odds.map(Number);

@@ -84,7 +84,7 @@ lacks() {
 }
 page() {
     local shown
-    shown=$(wait_for_text "$2") || { echo "$shown"; fail "the $1 page did not come"; exit 1; }
+    shown=$(wait_for_text "$2") || { echo "$shown"; fatal "the $1 page did not come"; }
     echo "--- the $1 page"
     echo "$shown"
     contains "$shown" "window \"$title" "the $1 page's title"

@@ -22,8 +22,7 @@ read_focus() {
     focus=$(probe focus)
     status=$?
     if ! grep -qE '^focus "[^"]+" .* focused$' <<<"$focus"; then
-        echo "FAIL: after key $presses ($1) the focus is: $focus (the probe's exit $status)"
-        failures=$((failures + 1))
+        fail "after key $presses ($1) the focus is: $focus (the probe's exit $status)"
     fi
     focused=$(sed -E 's/^focus "([^"]*)".*/\1/' <<<"$focus")
 }
@@ -40,15 +39,15 @@ tab_to() {
         [ "$focused" = "$1" ] && return 0
         key Tab
     done
-    fail "sixteen tabs did not reach $1"
+    fatal "sixteen tabs did not reach $1"
 }
 # A box's OK pressed with Enter; the box's text.
 close_box() {
     local box text
-    box=$(wait_for_window "$title" 60) || fail "no box came ($1)"
+    box=$(wait_for_window "$title" 60) || fatal "no box came ($1)"
     text=$(probe boxes | grep -o '"ぽてとこ" "[^"]*"' | cut -d'"' -f4)
     press "$box" Return
-    wait_until_gone "$box" || fail "Enter left the box \"$text\" open"
+    wait_until_gone "$box" || fatal "Enter left the box \"$text\" open"
     echo "$text"
 }
 # How many pixels along the top edge of runner k's box show the focus mark: turf green
@@ -73,6 +72,7 @@ check "$(($(marked 2) > 20))" 1 "the focus mark showing on runner 2 after a Tab"
 
 points=30
 for race in 1 2 3 4 5 6 7 8; do
+    progress "race $race of 8"
     horse=$(((race - 1) % 6 + 1))
     stake=$((1 + race % 3))
     check "$(caption_of 6360 1080 375 375)" "$race" "the race number"
@@ -114,4 +114,4 @@ check "$(close_box "the score")" "さいしゅうけっか　${points}ぽいん�
 check "$(close_box "farewell")" "またあそんでねっ。　ばいばーい。" "the last box"
 wait_for_end "the last box"
 echo "$presses keys pressed in the main window"
-all_passed
+checks_done

@@ -37,7 +37,7 @@ done
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 cpack -G NSIS --config "$build/CPackConfig.cmake" -B "$scratch" >"$scratch/cpack.log" 2>&1 ||
-    { cat "$scratch/cpack.log"; fail "cpack -G NSIS failed"; exit 1; }
+    { cat "$scratch/cpack.log"; fatal "cpack -G NSIS failed"; }
 installer="$scratch/potetoko-1.0.2-win64.exe"
 [ -f "$installer" ] || { fail "cpack made no potetoko-1.0.2-win64.exe"; ls "$scratch"; exit 1; }
 ok "cpack made $(basename "$installer"), $(stat -c %s "$installer") bytes"

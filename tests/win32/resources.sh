@@ -38,6 +38,7 @@ next_race
 first=$(counts)
 echo "before race 2: $first ($(probe resources | grep -o 'types.*'))"
 for race in 2 3 4; do
+    progress "race $race"
     before=$(counts)
     race "$race"
     after=$(counts)
@@ -47,4 +48,4 @@ for race in 2 3 4; do
 done
 check "$(counts)" "$first" "the objects after three races, against before them"
 stop_game
-all_passed
+checks_done

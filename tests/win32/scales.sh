@@ -22,7 +22,7 @@ px() {
 }
 
 for dpi in 96 120 144 168 192; do
-    echo "== $dpi dpi"
+    progress "$dpi dpi"
     set_display "$dpi" off
     start_game 20261220
     read -r _ left top right bottom <<<"$(grep '^window ' <<<"$layout")"
@@ -36,7 +36,7 @@ for dpi in 96 120 144 168 192; do
             drawn=$d
         fi
     done
-    [ -n "$drawn" ] || fail "the client area ${width}x$height is the design's at no DPI from 96 to $dpi"
+    [ -n "$drawn" ] || fatal "the client area ${width}x$height is the design's at no DPI from 96 to $dpi"
     # The largest scale whose window, with this frame, fits the work area.
     frame_w=$((right - left - width))
     frame_h=$((bottom - top - height))
@@ -75,7 +75,7 @@ for dpi in 96 120 144 168 192; do
 
     wait_for_main_active
     xdotool mousemove "$((origin_x + $(px 600)))" "$((origin_y - bar_height / 2))" click 1
-    about=$(wait_for_window "$about_title" 10) || fail "no version dialog came at $dpi dpi"
+    about=$(wait_for_window "$about_title" 10) || fatal "no version dialog came at $dpi dpi"
     sleep 0.5
     read -r _ dialog_x dialog_y dialog_w dialog_h <<<"$(probe | grep '^dialog ')"
     # The dialog is small enough to be drawn at the monitor's scale everywhere.
@@ -95,8 +95,8 @@ for dpi in 96 120 144 168 192; do
     origin_x=$saved_x
     origin_y=$saved_y
     press "$about" Escape
-    wait_until_gone "$about" || fail "Escape left the version dialog open"
+    wait_until_gone "$about" || fatal "Escape left the version dialog open"
 
     stop_game
 done
-all_passed
+checks_done

@@ -41,4 +41,4 @@ read_menu_entries
 read -r x y <<<"$(menu_entry 2)"
 xdotool mousemove "$x" "$y" click 1
 wait_for_end しゅーりょー
-all_passed
+checks_done

@@ -305,4 +305,4 @@ void EndToEndTest::raceAnswerTheBoxesNextRaceAndQuit() {
 }
 
 QTEST_MAIN(EndToEndTest)
-#include "tst_e2e.moc"
+#include "qt_e2e.moc"

@@ -290,4 +290,4 @@ void InputTest::everyBoxShowsItsWholeTitle() {
 }
 
 QTEST_MAIN(InputTest)
-#include "tst_input.moc"
+#include "qt_input.moc"

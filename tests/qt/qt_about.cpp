@@ -451,4 +451,4 @@ void AboutTest::pictureControlsHaveAccessibleNames() {
 }
 
 QTEST_MAIN(AboutTest)
-#include "tst_about.moc"
+#include "qt_about.moc"

@@ -163,4 +163,4 @@ void SchemeTest::aSchemeSwitchedMidGameRepaintsEverything() {
 }
 
 QTEST_MAIN(SchemeTest)
-#include "tst_scheme.moc"
+#include "qt_scheme.moc"

@@ -462,4 +462,4 @@ void BoardTest::enterAndSpacePressOnlyAFocusedButton() {
 }
 
 QTEST_MAIN(BoardTest)
-#include "tst_board.moc"
+#include "qt_board.moc"

@@ -317,4 +317,4 @@ void TrackTest::focusMovesOnWhenItsControlGoes() {
 }
 
 QTEST_MAIN(TrackTest)
-#include "tst_track.moc"
+#include "qt_track.moc"

@@ -221,4 +221,4 @@ void HiDpiTest::versionDialogDrawsTheIconPixelForPixel() {
 }
 
 QTEST_MAIN(HiDpiTest)
-#include "tst_hidpi.moc"
+#include "qt_hidpi.moc"

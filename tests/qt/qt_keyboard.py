@@ -12,8 +12,9 @@ import sys
 
 import pyatspi
 
-from tst_a11y import application, box_text, check, main_window, message_box, named, wait_for, walk
-import tst_a11y
+from qt_a11y import (application, box_text, check, main_window, message_box, named, progress,
+                     wait_for, walk)
+import qt_a11y
 
 TITLE = "ぽてとこ"
 RUNNERS = [f"{k}番の馬" for k in range(1, 7)]
@@ -145,6 +146,7 @@ def play(binary):
         board = game.board
         balance = 30
         for race in range(1, 9):
+            progress(f"race {race} of 8")
             horse = race % 6 + 1
             odds = int(named(board.window, f"{horse}番のオッズ"))
             stake = min(2 if race == 1 else 1, balance)
@@ -215,5 +217,5 @@ def play(binary):
 
 if __name__ == "__main__":
     play(sys.argv[1])
-    print(f"{len(tst_a11y.PASSED)} passed, {len(tst_a11y.FAILED)} failed")
-    sys.exit(1 if tst_a11y.FAILED or not tst_a11y.PASSED else 0)
+    print(f"{len(qt_a11y.PASSED)} passed, {len(qt_a11y.FAILED)} failed")
+    sys.exit(1 if qt_a11y.FAILED or not qt_a11y.PASSED else 0)
