@@ -3,9 +3,9 @@
 # Wine, the browser build's under node and headless Chromium (scripts/test_linux.sh,
 # test_windows.sh, test_web.sh, each of which runs alone too); given --sanitizers first, a fourth:
 # the Linux build's again under AddressSanitizer and UndefinedBehaviorSanitizer. A leg that fails
-# does not stop the next. Then it checks that the tests left the tree as they found it, and its
-# last line sums up all legs: tests passed of tests run, and the time. Other arguments go to
-# CMake, for all legs.
+# stops no other. Then it checks that the tests left the tree as they found it, and its last line
+# sums up all legs: tests passed of tests run, and the times. Other arguments go to CMake, for
+# all legs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 start=$(date +%s)
@@ -31,29 +31,72 @@ before=$(tree_state || true)
 # Every leg's packages at once, so that no leg installs again.
 scripts/deps.sh --tests --web
 export POTETOKO_DEPS_CHECKED=1
-export POTETOKO_SUMMARY
-POTETOKO_SUMMARY=$(mktemp "${TMPDIR:-/tmp}/potetoko-summary.XXXXXX")
-trap 'rm -f "$POTETOKO_SUMMARY"' EXIT
+
+# On a machine with cores to spare the legs run at the same time, each line they print marked
+# with the leg's name: their tests mostly wait on timers, X servers and Wine, so together they
+# take little longer than the longest. On fewer cores one after another, as
+# POTETOKO_PARALLEL_LEGS=no asks anywhere.
+parallel=${POTETOKO_PARALLEL_LEGS:-$([ "$(nproc)" -ge 8 ] && echo yes || echo no)}
+if [ "$parallel" = yes ] && [ -z "${POTETOKO_TEST_JOBS:-}" ]; then
+    export POTETOKO_TEST_JOBS
+    POTETOKO_TEST_JOBS=$(nproc)
+fi
+scratch=$(mktemp -d "${TMPDIR:-/tmp}/potetoko-test.XXXXXX")
+trap 'rm -rf "$scratch"' EXIT
+names=()
+for leg in "${legs[@]}"; do
+    case "$leg" in
+    *SANITIZE*) names+=("sanitizers") ;;
+    test_linux.sh) names+=("Linux") ;;
+    test_windows.sh) names+=("Windows") ;;
+    test_web.sh) names+=("browser") ;;
+    esac
+done
+# Leg i with CMake's arguments; its time in seconds goes to $scratch/time-i, and
+# scripts/run_tests.sh's last line ("Windows: 21 of 22 passed in ...") to $scratch/summary-i.
+run_leg() {
+    local script flag leg_start leg_status=0
+    read -r script flag <<<"${legs[$1]}"
+    leg_start=$(date +%s)
+    # shellcheck disable=SC2086
+    POTETOKO_SUMMARY=$scratch/summary-$1 scripts/$script ${flag:-} "${@:2}" || leg_status=$?
+    echo $(($(date +%s) - leg_start)) >"$scratch/time-$1"
+    return "$leg_status"
+}
 
 status=0
+if [ "$parallel" = yes ]; then
+    echo "test.sh: running the ${#legs[@]} legs at the same time: ${names[*]}"
+    pids=()
+    for i in "${!legs[@]}"; do
+        (
+            run_leg "$i" "$@" 2>&1 | sed -u "s/^/[${names[i]}] /"
+            exit "${PIPESTATUS[0]}"
+        ) &
+        pids+=($!)
+    done
+    for pid in "${pids[@]}"; do
+        wait "$pid" || status=1
+    done
+else
+    echo "test.sh: running the ${#legs[@]} legs one after another: ${names[*]}"
+    for i in "${!legs[@]}"; do
+        run_leg "$i" "$@" || status=1
+    done
+fi
+
 passed=0
 total=0
 parts=()
-for leg in "${legs[@]}"; do
-    read -r script flag <<<"$leg"
-    leg_start=$(date +%s)
-    lines=$(wc -l <"$POTETOKO_SUMMARY")
-    # shellcheck disable=SC2086
-    scripts/$script ${flag:-} "$@" || status=1
-    took=$(duration $(($(date +%s) - leg_start)))
-    # scripts/run_tests.sh's last line, "Windows: 21 of 22 passed in ...", if the leg got so far.
-    line=$(sed -n "$((lines + 1))p" "$POTETOKO_SUMMARY")
-    if [[ "$line" =~ ^([^:]+):\ ([0-9]+)\ of\ ([0-9]+)\ passed ]]; then
-        passed=$((passed + BASH_REMATCH[2]))
-        total=$((total + BASH_REMATCH[3]))
-        parts+=("${BASH_REMATCH[1]} ${BASH_REMATCH[2]}/${BASH_REMATCH[3]} in $took")
+for i in "${!legs[@]}"; do
+    took=$(duration "$(cat "$scratch/time-$i" 2>/dev/null || echo 0)")
+    line=$(cat "$scratch/summary-$i" 2>/dev/null || true)
+    if [[ "$line" =~ ^[^:]+:\ ([0-9]+)\ of\ ([0-9]+)\ passed ]]; then
+        passed=$((passed + BASH_REMATCH[1]))
+        total=$((total + BASH_REMATCH[2]))
+        parts+=("${names[i]} ${BASH_REMATCH[1]}/${BASH_REMATCH[2]} in $took")
     else
-        parts+=("$leg did not get to its tests ($took)")
+        parts+=("${names[i]} did not get to its tests ($took)")
     fi
 done
 

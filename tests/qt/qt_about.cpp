@@ -1,6 +1,6 @@
 #include "fonts.h"
 #include "form1.h"
-#include "form_driver.h"
+#include "qt_driver.h"
 #include "frm_about.h"
 #include "module1.h"
 #include "qt_desktop.h"
@@ -328,12 +328,12 @@ void AboutTest::mainWindowStaysUsableWithTheDialogOpen() {
     clickInWindow(m_form->Command1);
     QCOMPARE(captionOf(m_form->Label34), QStringLiteral("1"));
     clickInWindow(m_form->Command7);
-    QVERIFY(tickIfEnabled(m_form->Timer1));
+    QVERIFY(tickClock(m_form->Timer1));
     QVERIFY(clockOf(m_form->Timer2)->isActive());
 
     const float before = leftSum(*m_form);
     for (int tick = 0; tick < 20; ++tick)
-        QVERIFY(tickIfEnabled(m_form->Timer2));
+        QVERIFY(tickClock(m_form->Timer2));
     QVERIFY(leftSum(*m_form) > before);
     QVERIFY(shownAbout());
 }
@@ -385,9 +385,9 @@ void AboutTest::quitOnlyAsksToEnd() {
     click(m_form->Command3);
     if (racing) {
         click(m_form->Command7);
-        QVERIFY(tickIfEnabled(m_form->Timer1));
+        QVERIFY(tickClock(m_form->Timer1));
         for (int tick = 0; tick < 10; ++tick)
-            QVERIFY(tickIfEnabled(m_form->Timer2));
+            QVERIFY(tickClock(m_form->Timer2));
     }
     if (withDialog)
         QVERIFY(openDialog());
@@ -411,7 +411,7 @@ void AboutTest::quitDuringARaceEndsTheProgramAtOnce() {
     QTimer::singleShot(0, this, [&] {
         click(form->Command2);
         click(form->Command7);
-        tickIfEnabled(form->Timer1);
+        tickClock(form->Timer1);
         clickMenu(*form, form->Mnuversion);
         dialog = shownAbout();
         QTimer::singleShot(50, this, [&] {

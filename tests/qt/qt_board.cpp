@@ -2,7 +2,7 @@
 #include "fonts.h"
 #include "form1.h"
 #include "form1_design.h"
-#include "form_driver.h"
+#include "qt_driver.h"
 #include "module1.h"
 #include "rules/random_source.h"
 

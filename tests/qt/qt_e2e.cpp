@@ -1,6 +1,6 @@
 #include "fonts.h"
 #include "form1.h"
-#include "form_driver.h"
+#include "qt_driver.h"
 #include "rules/random_source.h"
 
 #include <QElapsedTimer>

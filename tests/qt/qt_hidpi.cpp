@@ -1,6 +1,6 @@
 #include "fonts.h"
 #include "form1.h"
-#include "form_driver.h"
+#include "qt_driver.h"
 #include "frm_about.h"
 #include "rules/random_source.h"
 
@@ -103,9 +103,9 @@ void HiDpiTest::runnersShowOnlyTheirFramesColours() {
     const Form1::Horse &h = model.horse(horse);
     if (gallopedToB) {
         click(model.Command7);
-        QVERIFY(tickIfEnabled(model.Timer1));
-        QVERIFY(tickIfEnabled(model.Timer3));
-        QVERIFY(tickIfEnabled(model.Timer3));
+        QVERIFY(tickClock(model.Timer1));
+        QVERIFY(tickClock(model.Timer3));
+        QVERIFY(tickClock(model.Timer3));
         QCOMPARE(h.runner->picture(), h.frameB->picture());
     }
 

@@ -1,6 +1,6 @@
 #include "fonts.h"
 #include "form1.h"
-#include "form_driver.h"
+#include "qt_driver.h"
 #include "frm_about.h"
 #include "module1.h"
 #include "qt_desktop.h"
@@ -70,13 +70,13 @@ void driveTo(Form1 &form, Phase phase) {
     click(form.Command7);
     if (phase == Phase::Gate)
         return;
-    tickIfEnabled(form.Timer1);
+    tickClock(form.Timer1);
     // Far fewer ticks than the first horse needs to finish.
     for (int i = 0; i < 20; ++i)
-        tickIfEnabled(form.Timer2);
+        tickClock(form.Timer2);
     if (phase == Phase::Running)
         return;
-    while (tickIfEnabled(form.Timer2)) {
+    while (tickClock(form.Timer2)) {
     }
 }
 
@@ -151,7 +151,7 @@ void InputTest::aMessageBoxHoldsOffTheMainWindow() {
     QVERIFY(QTest::qWaitForWindowExposed(window));
     click(form.Command1);
     click(form.Command7);
-    QVERIFY(tickIfEnabled(form.Timer1));
+    QVERIFY(tickClock(form.Timer1));
 
     QStringList boxes;
     QStringList changes;
@@ -184,7 +184,7 @@ void InputTest::aMessageBoxHoldsOffTheMainWindow() {
     });
     watcher.start();
     int ticks = 0;
-    while (tickIfEnabled(form.Timer2))
+    while (tickClock(form.Timer2))
         QVERIFY(++ticks < 100000);
     watcher.stop();
 

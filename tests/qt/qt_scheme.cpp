@@ -1,6 +1,6 @@
 #include "fonts.h"
 #include "form1.h"
-#include "form_driver.h"
+#include "qt_driver.h"
 #include "frm_about.h"
 #include "readable.h"
 #include "rules/random_source.h"
@@ -95,8 +95,8 @@ void SchemeTest::aSchemeSwitchedMidGameRepaintsEverything() {
     if (races > 0) {
         click(form.Command1);
         click(form.Command7);
-        QVERIFY(tickIfEnabled(form.Timer1));
-        while (tickIfEnabled(form.Timer2)) {
+        QVERIFY(tickClock(form.Timer1));
+        while (tickClock(form.Timer2)) {
         }
     }
     if (races > 1)

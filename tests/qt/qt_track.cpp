@@ -1,6 +1,6 @@
 #include "fonts.h"
 #include "form1.h"
-#include "form_driver.h"
+#include "qt_driver.h"
 #include "rules/random_source.h"
 
 #include <QAccessible>
@@ -77,7 +77,7 @@ void TrackTest::aStepRepaintsOnlyWhereTheRunnerWasAndIs() {
     QVERIFY(QTest::qWaitForWindowExposed(windowOf(form)));
     ui::qt::TrackView *track = trackOf(form.Picture13);
     click(form.Command7);
-    QVERIFY(tickIfEnabled(form.Timer1));
+    QVERIFY(tickClock(form.Timer1));
     QCoreApplication::sendPostedEvents();
 
     EventLog log;
@@ -86,7 +86,7 @@ void TrackTest::aStepRepaintsOnlyWhereTheRunnerWasAndIs() {
     for (;;) {
         const QList<QRect> before = runnerPlaces(form);
         log.clear();
-        QVERIFY(tickIfEnabled(form.Timer2));
+        QVERIFY(tickClock(form.Timer2));
         QCoreApplication::sendPostedEvents();
         // The step that fills a finishing slot repaints that slot too.
         if (!form.finishingSlots().front()->caption().empty())
@@ -120,7 +120,7 @@ void TrackTest::aGallopTickRepaintsOnlyTheRunners() {
     QVERIFY(QTest::qWaitForWindowExposed(windowOf(form)));
     ui::qt::TrackView *track = trackOf(form.Picture13);
     click(form.Command7);
-    QVERIFY(tickIfEnabled(form.Timer1));
+    QVERIFY(tickClock(form.Timer1));
     QCoreApplication::sendPostedEvents();
 
     EventLog log;
@@ -131,7 +131,7 @@ void TrackTest::aGallopTickRepaintsOnlyTheRunners() {
     // it, the second frame B: both repaint the six runners and nothing else.
     for (int tick = 0; tick < 2; ++tick) {
         log.clear();
-        QVERIFY(tickIfEnabled(form.Timer3));
+        QVERIFY(tickClock(form.Timer3));
         QCoreApplication::sendPostedEvents();
         QCOMPARE(log.paints.size(), std::size_t(1));
         QCOMPARE(log.paints.begin()->first, track);
@@ -184,7 +184,7 @@ void TrackTest::readersFindTheRunnersAsGraphicsOfTheirOwn() {
 
     // The runners move: so do their places.
     form.Command7->click();
-    QVERIFY(tickIfEnabled(form.Timer1));
+    QVERIFY(tickClock(form.Timer1));
     check(6);
 
     // The reader's own command to focus a runner.
@@ -295,8 +295,8 @@ void TrackTest::focusMovesOnWhenItsControlGoes() {
     };
     for (const QChar key : keys) {
         if (key == QLatin1Char('r')) {
-            QVERIFY(tickIfEnabled(form.Timer1));
-            while (tickIfEnabled(form.Timer2)) {
+            QVERIFY(tickClock(form.Timer1));
+            while (tickClock(form.Timer2)) {
             }
             continue;
         }

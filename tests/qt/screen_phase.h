@@ -1,7 +1,7 @@
 #pragma once
 
 #include "form1.h"
-#include "form_driver.h"
+#include "qt_driver.h"
 #include "phase.h"
 
 // The flags as the screen shows them, the buttons' widgets and the timers' clocks, in the order
