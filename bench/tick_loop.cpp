@@ -4,7 +4,7 @@
 // --pause-us spaces the ticks as a race does, so caches and clocks cool down between them.
 
 #include "fonts.h"
-#include "form1.h"
+#include "main_window.h"
 #include "qt_desktop.h"
 #include "rules/random_source.h"
 
@@ -43,8 +43,8 @@ long long cpuNs() {
 }
 
 // One tick as the clock delivers it to the game, then the repaint the tick asked for.
-Q_NEVER_INLINE void runningTick(Form1 &form) {
-    form.Timer2->tick();
+Q_NEVER_INLINE void runningTick(MainWindow &form) {
+    form.runTimer->tick();
     QCoreApplication::sendPostedEvents();
 }
 
@@ -72,17 +72,17 @@ int main(int argc, char *argv[]) {
     long long cpu = 0;
     long paints = 0;
     for (int race = 0; race < races;) {
-        Form1 form(desktop, random);
+        MainWindow form(desktop, random);
         desktop.show(form);
         QCoreApplication::processEvents();
         // Eight races make a game; then a fresh window.
         for (; race < races; ++race) {
-            form.Command7->click();
-            form.Timer1->tick();
+            form.startButton->click();
+            form.gateTimer->tick();
             QCoreApplication::sendPostedEvents();
             counter.paints = 0;
             app.installEventFilter(&counter);
-            while (form.Timer2->enabled()) {
+            while (form.runTimer->enabled()) {
                 if (pauseUs > 0)
                     ::usleep(useconds_t(pauseUs));
                 const long long start = cpuNs();
@@ -92,11 +92,11 @@ int main(int argc, char *argv[]) {
             }
             app.removeEventFilter(&counter);
             paints += counter.paints;
-            if (!form.Command8->enabled()) {
+            if (!form.nextRaceButton->enabled()) {
                 ++race;
                 break;
             }
-            form.Command8->click();
+            form.nextRaceButton->click();
             QCoreApplication::sendPostedEvents();
         }
     }

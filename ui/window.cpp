@@ -34,7 +34,7 @@ void Window::closed() {
     if (!m_open)
         return;
     m_open = false;
-    Form_Unload();
+    closing();
 }
 
 Rgb Window::resolve(Color color) const {

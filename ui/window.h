@@ -90,7 +90,7 @@ protected:
     void setIcon(Picture icon) { m_icon = std::move(icon); }
 
     // The window is going off the screen, by its close box or by Desktop::close().
-    virtual void Form_Unload() {}
+    virtual void closing() {}
 
 private:
     Desktop &m_desktop;

@@ -1,5 +1,5 @@
 #include "fonts.h"
-#include "form1.h"
+#include "main_window.h"
 #include "product.h"
 #include "qt_desktop.h"
 #include "rules/random_source.h"
@@ -17,7 +17,7 @@ int main(int argc, char *argv[]) {
     ui::qt::SystemServices services;
     ui::qt::QtDesktop desktop(services);
     rules::Mt19937Source random(rules::clockSeed());
-    Form1 form(desktop, random);
+    MainWindow form(desktop, random);
     desktop.show(form);
     return QApplication::exec();
 }

@@ -1,5 +1,5 @@
-#include "form1.h"
 #include "js_page.h"
+#include "main_window.h"
 #include "rules/random_source.h"
 #include "web_desktop.h"
 
@@ -16,7 +16,7 @@ public:
 
 private:
     rules::Mt19937Source m_random;
-    Form1 m_form;
+    MainWindow m_form;
 };
 
 } // namespace

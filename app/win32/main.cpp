@@ -1,4 +1,4 @@
-#include "form1.h"
+#include "main_window.h"
 #include "rules/random_source.h"
 #include "system_desktop.h"
 
@@ -6,9 +6,9 @@
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
     // The desktop outlives every window of the game.
-    ui::SystemDesktop desktop(instance);
+    ui::win32::SystemDesktop desktop(instance);
     rules::Mt19937Source random(rules::clockSeed());
-    Form1 form(desktop, random);
+    MainWindow form(desktop, random);
     desktop.show(form);
     return desktop.run();
 }

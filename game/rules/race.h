@@ -4,6 +4,10 @@
 
 namespace rules {
 
+// A game: the balance it starts with and the number of races it lasts.
+constexpr double startingPoints = 30;
+constexpr int raceCount = 8;
+
 constexpr float startLeft = 480.0f;
 constexpr float finishLeft = 7200.0f;
 

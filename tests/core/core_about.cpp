@@ -1,8 +1,8 @@
+#include "about_dialog.h"
 #include "doctest_text.h"
-#include "form1.h"
 #include "form_driver.h"
-#include "frm_about.h"
-#include "module1.h"
+#include "main_window.h"
+#include "player.h"
 #include "recording_desktop.h"
 #include "rules/random_source.h"
 
@@ -32,10 +32,10 @@ const ClosingRow closingRows[] = {
     {"close box", Closing::CloseBox},
 };
 
-void closeDialog(ui::frmAbout &dialog, Closing closing) {
+void closeDialog(ui::AboutDialog &dialog, Closing closing) {
     switch (closing) {
     case Closing::OkClicked:
-        dialog.cmdOK->click();
+        dialog.okButton->click();
         break;
     case Closing::Enter:
         RecordingDesktop::pressEnter(dialog);
@@ -49,7 +49,7 @@ void closeDialog(ui::frmAbout &dialog, Closing closing) {
     }
 }
 
-float runnerLefts(const Form1 &form) {
+float runnerLefts(const MainWindow &form) {
     float sum = 0;
     for (int k = 1; k <= 6; ++k)
         sum += form.horse(k).runner->left();
@@ -60,14 +60,14 @@ struct AboutFixture {
     AboutFixture() { m_desktop.show(*m_form); }
 
     // The menu entry, and the dialog it leaves on the screen.
-    ui::frmAbout *openDialog() {
-        m_form->Mnuversion->click();
+    ui::AboutDialog *openDialog() {
+        m_form->versionMenu->click();
         return m_form->about();
     }
 
     RecordingDesktop m_desktop;
     rules::Mt19937Source m_random{20240601};
-    std::unique_ptr<Form1> m_form = std::make_unique<Form1>(m_desktop, m_random);
+    std::unique_ptr<MainWindow> m_form = std::make_unique<MainWindow>(m_desktop, m_random);
     ui::Color buttonFace = ui::SystemColor::ButtonFace;
 };
 
@@ -78,7 +78,7 @@ TEST_CASE_FIXTURE(AboutFixture, "textsAreExact") {
     const std::string halfWidthVersion = "\xEF\xBE\x8A\xEF\xBE\x9E\xEF\xBD\xB0\xEF\xBD\xBC"
                                          "\xEF\xBE\x9E\xEF\xBD\xAE\xEF\xBE\x9D";
     const std::string potetoko = "\xE3\x81\xBD\xE3\x81\xA6\xE3\x81\xA8\xE3\x81\x93";
-    ui::frmAbout dialog(m_desktop);
+    ui::AboutDialog dialog(m_desktop);
     struct Row {
         const char *name;
         ui::Text shown;
@@ -86,23 +86,23 @@ TEST_CASE_FIXTURE(AboutFixture, "textsAreExact") {
     };
     const Row rows[] = {
         {"caption", dialog.caption(), potetoko + "\xE3\x81\xAE" + halfWidthVersion + "情報"},
-        {"title line", dialog.lblTitle->caption(), potetoko},
-        {"version line", dialog.lblVersion->caption(), halfWidthVersion + " 1.0.2"},
-        {"button", dialog.cmdOK->caption(), "OK"},
+        {"title line", dialog.titleLabel->caption(), potetoko},
+        {"version line", dialog.versionLabel->caption(), halfWidthVersion + " 1.0.2"},
+        {"button", dialog.okButton->caption(), "OK"},
     };
     for (const Row &row : rows) {
         INFO(std::string(row.name));
         CHECK(ui::toUtf8(row.shown) == row.expected);
     }
     // A contact notice, then the closing words.
-    const std::string description = ui::toUtf8(dialog.lblDescription->caption());
+    const std::string description = ui::toUtf8(dialog.descriptionLabel->caption());
     const std::string closingWords = "がんばって予想してねっ。";
     REQUIRE(description.size() > closingWords.size());
     CHECK(description.substr(description.size() - closingWords.size()) == closingWords);
 }
 
 TEST_CASE_FIXTURE(AboutFixture, "dialogIsAFixedDialogInTheButtonFace") {
-    ui::frmAbout dialog(m_desktop);
+    ui::AboutDialog dialog(m_desktop);
     CHECK(dialog.name() == "frmAbout");
     CHECK(dialog.style() == ui::Window::Style::FixedDialog);
     CHECK(dialog.clientWidth() == 3360);
@@ -118,18 +118,18 @@ TEST_CASE_FIXTURE(AboutFixture, "dialogIsAFixedDialogInTheButtonFace") {
 }
 
 TEST_CASE_FIXTURE(AboutFixture, "controlsStandWhereDesigned") {
-    ui::frmAbout dialog(m_desktop);
+    ui::AboutDialog dialog(m_desktop);
     struct Row {
         const ui::Control *control;
         const char *name;
         ui::TwipsRect place;
     };
     const Row rows[] = {
-        {dialog.picIcon, "picIcon", {240, 240, 540, 540}},
-        {dialog.lblTitle, "lblTitle", {840, 240, 2325, 480}},
-        {dialog.lblVersion, "lblVersion", {840, 840, 2325, 225}},
-        {dialog.lblDescription, "lblDescription", {840, 1125, 2115, 1290}},
-        {dialog.cmdOK, "cmdOK", {1080, 2640, 1310, 345}},
+        {dialog.iconBox, "picIcon", {240, 240, 540, 540}},
+        {dialog.titleLabel, "lblTitle", {840, 240, 2325, 480}},
+        {dialog.versionLabel, "lblVersion", {840, 840, 2325, 225}},
+        {dialog.descriptionLabel, "lblDescription", {840, 1125, 2115, 1290}},
+        {dialog.okButton, "cmdOK", {1080, 2640, 1310, 345}},
     };
     for (const Row &row : rows) {
         INFO(std::string(row.name));
@@ -138,48 +138,49 @@ TEST_CASE_FIXTURE(AboutFixture, "controlsStandWhereDesigned") {
         CHECK(row.control->place() == row.place);
         CHECK(std::count(dialog.controls().begin(), dialog.controls().end(), row.control) == 1);
     }
-    for (const ui::Label *label : {dialog.lblTitle, dialog.lblVersion, dialog.lblDescription}) {
+    for (const ui::Label *label :
+         {dialog.titleLabel, dialog.versionLabel, dialog.descriptionLabel}) {
         CAPTURE(label->name());
         CHECK(label->isOpaque());
         CHECK(!label->isBordered());
         CHECK(label->alignment() == ui::Align::Left);
         CHECK(label->backColor() == buttonFace);
         // The version line keeps the button text; the title and the notice are fixed black.
-        CHECK(label->foreColor() == (label == dialog.lblVersion
+        CHECK(label->foreColor() == (label == dialog.versionLabel
                                          ? ui::Color(ui::SystemColor::ButtonText)
                                          : ui::Color(ui::black)));
         CHECK(label->font() ==
-              (label == dialog.lblTitle ? ui::FontSize::Pt1575 : ui::FontSize::Default));
+              (label == dialog.titleLabel ? ui::FontSize::Pt1575 : ui::FontSize::Default));
     }
-    CHECK(dialog.cmdOK->font() == ui::FontSize::Default);
-    CHECK(dialog.cmdOK->enabled());
+    CHECK(dialog.okButton->font() == ui::FontSize::Default);
+    CHECK(dialog.okButton->enabled());
 }
 
 // 32 x 32 pixels inside a sunken edge of two pixels: 36 pixels, 540 twips.
 TEST_CASE_FIXTURE(AboutFixture, "iconSitsInASunkenBox") {
-    ui::frmAbout dialog(m_desktop);
-    CHECK(dialog.picIcon->isBordered());
-    CHECK(dialog.picIcon->isVisible());
-    REQUIRE(dialog.picIcon->picture());
-    const ui::Bitmap &icon = *dialog.picIcon->picture();
+    ui::AboutDialog dialog(m_desktop);
+    CHECK(dialog.iconBox->isBordered());
+    CHECK(dialog.iconBox->isVisible());
+    REQUIRE(dialog.iconBox->picture());
+    const ui::Bitmap &icon = *dialog.iconBox->picture();
     CHECK(icon.width == 32);
     CHECK(icon.height == 32);
-    CHECK((icon.width + 4) * ui::twipsPerPixel == dialog.picIcon->place().width);
-    CHECK((icon.height + 4) * ui::twipsPerPixel == dialog.picIcon->place().height);
+    CHECK((icon.width + 4) * ui::twipsPerPixel == dialog.iconBox->place().width);
+    CHECK((icon.height + 4) * ui::twipsPerPixel == dialog.iconBox->place().height);
     CHECK(icon.pixels == ui::iconPicture()->pixels);
     CHECK(icon.pixels == m_form->icon()->pixels);
 }
 
 TEST_CASE_FIXTURE(AboutFixture, "okIsDefaultAndCancelAndHasTheFocusThenTheIcon") {
-    ui::frmAbout dialog(m_desktop);
-    CHECK(dialog.cmdOK->isDefault());
-    CHECK(dialog.cmdOK->isCancel());
-    const std::vector<ui::Control *> order{dialog.cmdOK, dialog.picIcon};
+    ui::AboutDialog dialog(m_desktop);
+    CHECK(dialog.okButton->isDefault());
+    CHECK(dialog.okButton->isCancel());
+    const std::vector<ui::Control *> order{dialog.okButton, dialog.iconBox};
     CHECK(dialog.tabOrder() == order);
 }
 
 TEST_CASE_FIXTURE(AboutFixture, "menuKeepsOneDialog") {
-    ui::frmAbout *first = openDialog();
+    ui::AboutDialog *first = openDialog();
     REQUIRE(first);
     CHECK(first->isOpen());
     CHECK(m_desktop.windowsMade == 2);
@@ -191,23 +192,23 @@ TEST_CASE_FIXTURE(AboutFixture, "menuKeepsOneDialog") {
     CHECK(m_desktop.windowsMade == 2);
     CHECK(m_desktop.shown == std::vector<std::string>{"frmAbout"});
 
-    first->cmdOK->click();
+    first->okButton->click();
     CHECK(!m_form->about());
     CHECK(m_desktop.closed == std::vector<std::string>{"frmAbout"});
 
     // After OK the next click makes a new one, filled afresh.
-    ui::frmAbout *second = openDialog();
+    ui::AboutDialog *second = openDialog();
     REQUIRE(second);
     CHECK(second->isOpen());
     CHECK(m_desktop.windowsMade == 3);
-    CHECK(second->lblVersion->caption() == u"ﾊﾞｰｼﾞｮﾝ 1.0.2");
+    CHECK(second->versionLabel->caption() == u"ﾊﾞｰｼﾞｮﾝ 1.0.2");
     CHECK(second->caption() == u"ぽてとこのﾊﾞｰｼﾞｮﾝ情報");
 }
 
 TEST_CASE_FIXTURE(AboutFixture, "dialogCloses") {
     for (const ClosingRow &row : closingRows) {
         SUBCASE(row.name) {
-            ui::frmAbout *dialog = openDialog();
+            ui::AboutDialog *dialog = openDialog();
             REQUIRE(dialog);
             closeDialog(*dialog, row.closing);
             CHECK(!m_form->about());
@@ -222,15 +223,15 @@ TEST_CASE_FIXTURE(AboutFixture, "dialogCloses") {
 
 TEST_CASE_FIXTURE(AboutFixture, "mainWindowStaysUsableWithTheDialogOpen") {
     REQUIRE(openDialog());
-    m_form->Command1->click();
-    CHECK(m_form->Label34->caption() == u"1");
-    m_form->Command7->click();
-    REQUIRE(tickIfEnabled(m_form->Timer1));
-    CHECK(m_form->Timer2->enabled());
+    m_form->horse(1).stakeButton->click();
+    CHECK(m_form->horse(1).stakeCell->caption() == u"1");
+    m_form->startButton->click();
+    REQUIRE(tickIfEnabled(m_form->gateTimer));
+    CHECK(m_form->runTimer->enabled());
 
     const float before = runnerLefts(*m_form);
     for (int tick = 0; tick < 20; ++tick)
-        REQUIRE(tickIfEnabled(m_form->Timer2));
+        REQUIRE(tickIfEnabled(m_form->runTimer));
     CHECK(runnerLefts(*m_form) > before);
     CHECK(m_form->about());
 }
@@ -238,14 +239,14 @@ TEST_CASE_FIXTURE(AboutFixture, "mainWindowStaysUsableWithTheDialogOpen") {
 // Closing the main window by its close box ends the game but not the program while the
 // dialog is open; the dialog stays until it is closed itself.
 TEST_CASE_FIXTURE(AboutFixture, "dialogOutlivesTheMainWindow") {
-    ui::frmAbout *dialog = openDialog();
+    ui::AboutDialog *dialog = openDialog();
     REQUIRE(dialog);
     m_form->closed();
     CHECK(!m_form->isOpen());
     CHECK(m_form->about() == dialog);
     CHECK(dialog->isOpen());
     CHECK(m_desktop.endRequests == 0);
-    dialog->cmdOK->click();
+    dialog->okButton->click();
     CHECK(!m_form->about());
     CHECK(m_desktop.endRequests == 0);
 }
@@ -264,21 +265,21 @@ TEST_CASE_FIXTURE(AboutFixture, "quitOnlyAsksToEnd") {
     };
     for (const Row &row : rows) {
         SUBCASE(row.name) {
-            m_form->Command3->click();
+            m_form->horse(3).stakeButton->click();
             if (row.racing) {
-                m_form->Command7->click();
-                REQUIRE(tickIfEnabled(m_form->Timer1));
+                m_form->startButton->click();
+                REQUIRE(tickIfEnabled(m_form->gateTimer));
                 for (int tick = 0; tick < 10; ++tick)
-                    REQUIRE(tickIfEnabled(m_form->Timer2));
+                    REQUIRE(tickIfEnabled(m_form->runTimer));
             }
             if (row.withDialog)
                 REQUIRE(openDialog());
-            m_form->Mnuquit->click();
+            m_form->quitMenu->click();
             CHECK(m_desktop.endRequests == 1);
             CHECK(m_desktop.messages.empty());
-            CHECK(Module1::Points == 29.0);
-            CHECK(m_form->Label36->caption() == u"1");
-            CHECK(m_form->Label41->caption() == u"29");
+            CHECK(player::points == 29.0);
+            CHECK(m_form->horse(3).stakeCell->caption() == u"1");
+            CHECK(m_form->balance->caption() == u"29");
         }
     }
 }
@@ -286,33 +287,33 @@ TEST_CASE_FIXTURE(AboutFixture, "quitOnlyAsksToEnd") {
 // The close box mid-race: the race stops where it stands, and no tick that was already on its
 // way moves, places or pays anything.
 TEST_CASE_FIXTURE(AboutFixture, "closingTheWindowStopsTheTimersMidRace") {
-    m_form->Command2->click();
-    m_form->Command7->click();
-    REQUIRE(tickIfEnabled(m_form->Timer1));
+    m_form->horse(2).stakeButton->click();
+    m_form->startButton->click();
+    REQUIRE(tickIfEnabled(m_form->gateTimer));
     for (int tick = 0; tick < 10; ++tick)
-        REQUIRE(tickIfEnabled(m_form->Timer2));
+        REQUIRE(tickIfEnabled(m_form->runTimer));
     const float lefts = runnerLefts(*m_form);
     const std::string board = boardOf(*m_form);
 
     m_form->closed();
-    for (const ui::Timer *timer : {m_form->Timer1, m_form->Timer2, m_form->Timer3})
+    for (const ui::Timer *timer : {m_form->gateTimer, m_form->runTimer, m_form->gallopTimer})
         CHECK(!timer->enabled());
     for (int tick = 0; tick < 2000; ++tick) {
-        m_form->Timer1->tick();
-        m_form->Timer2->tick();
-        m_form->Timer3->tick();
+        m_form->gateTimer->tick();
+        m_form->runTimer->tick();
+        m_form->gallopTimer->tick();
     }
     CHECK(runnerLefts(*m_form) == lefts);
     CHECK(boardOf(*m_form) == board);
     CHECK(m_desktop.messages.empty());
     CHECK(m_desktop.endRequests == 0);
-    CHECK(Module1::Points == 29.0);
+    CHECK(player::points == 29.0);
 }
 
 TEST_CASE_FIXTURE(AboutFixture, "pictureControlsHaveAccessibleNames") {
-    ui::frmAbout dialog(m_desktop);
-    std::set<ui::Text> names{dialog.picIcon->accessibleName()};
-    CHECK(!dialog.picIcon->accessibleName().empty());
+    ui::AboutDialog dialog(m_desktop);
+    std::set<ui::Text> names{dialog.iconBox->accessibleName()};
+    CHECK(!dialog.iconBox->accessibleName().empty());
     for (int k = 1; k <= 6; ++k) {
         const ui::Text &name = m_form->horse(k).runner->accessibleName();
         CAPTURE(name);

@@ -1,5 +1,5 @@
-#include "form1.h"
 #include "form_driver.h"
+#include "main_window.h"
 #include "recording_desktop.h"
 #include "rules/random_source.h"
 
@@ -47,25 +47,25 @@ void operator delete[](void *memory, std::size_t) noexcept {
 TEST_CASE("runningAndGallopTicksAllocateNothing") {
     RecordingDesktop desktop;
     rules::Mt19937Source random(1);
-    Form1 form(desktop, random);
+    MainWindow form(desktop, random);
     long ticks = 0;
     long allocatingTicks = 0;
     for (int race = 1; race <= 8; ++race) {
         form.horse(race % 6 + 1).stakeButton->click();
-        form.Command7->click();
-        REQUIRE(tickIfEnabled(form.Timer1));
-        while (form.Timer2->enabled()) {
+        form.startButton->click();
+        REQUIRE(tickIfEnabled(form.gateTimer));
+        while (form.runTimer->enabled()) {
             const long before = allocations;
-            form.Timer2->tick();
-            if (!form.Timer2->enabled())
+            form.runTimer->tick();
+            if (!form.runTimer->enabled())
                 break;
             if (++ticks % 20 == 0)
-                form.Timer3->tick();
+                form.gallopTimer->tick();
             allocatingTicks += allocations != before;
         }
         if (race < 8) {
-            CHECK(form.Command8->enabled());
-            form.Command8->click();
+            CHECK(form.nextRaceButton->enabled());
+            form.nextRaceButton->click();
         }
     }
     CHECK(desktop.endRequests == 1);

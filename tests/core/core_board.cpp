@@ -1,8 +1,8 @@
 #include "design_only.h"
 #include "doctest_text.h"
-#include "form1.h"
-#include "form1_design.h"
-#include "module1.h"
+#include "main_window.h"
+#include "main_window_design.h"
+#include "player.h"
 #include "recording_desktop.h"
 #include "rules/random_source.h"
 
@@ -63,7 +63,7 @@ const ui::Control *controlAt(const ui::Window &window, int x, int y) {
     return nullptr;
 }
 
-std::vector<ui::Text> columnOfMarks(const ui::Form1Design &form, int tipster) {
+std::vector<ui::Text> columnOfMarks(const ui::MainWindowDesign &form, int tipster) {
     std::vector<ui::Text> marks;
     for (int k = 1; k <= 6; ++k)
         marks.push_back(form.horse(k).markCells[tipster]->caption());
@@ -210,12 +210,12 @@ TEST_CASE_FIXTURE(Fixture, "windowFrame") {
 
     const auto &entries = form.menu();
     REQUIRE(entries.size() == 2);
-    CHECK(entries[0] == form.Mnuversion);
-    CHECK(entries[1] == form.Mnuquit);
-    CHECK(form.Mnuversion->name() == "Mnuversion");
-    CHECK(form.Mnuquit->name() == "Mnuquit");
-    CHECK(form.Mnuversion->caption() == u"ばあじょん情報");
-    CHECK(form.Mnuquit->caption() == u"しゅーりょー");
+    CHECK(entries[0] == form.versionMenu);
+    CHECK(entries[1] == form.quitMenu);
+    CHECK(form.versionMenu->name() == "Mnuversion");
+    CHECK(form.quitMenu->name() == "Mnuquit");
+    CHECK(form.versionMenu->caption() == u"ばあじょん情報");
+    CHECK(form.quitMenu->caption() == u"しゅーりょー");
     for (const ui::MenuEntry *entry : entries)
         CHECK(entry->onClick);
 }
@@ -266,7 +266,7 @@ TEST_CASE_FIXTURE(Fixture, "labelsInDesignState") {
             continue;
         CAPTURE(control->name());
         const int lines = static_cast<const ui::Label *>(control)->fittedLines();
-        CHECK(lines == (control == form.Label2 || control == form.Label27 ? 6 : 0));
+        CHECK(lines == (control == form.forecastHorseNumbers || control == form.oddsUnits ? 6 : 0));
     }
 }
 
@@ -292,7 +292,7 @@ TEST_CASE_FIXTURE(Fixture, "picturesLinesAndTimers") {
     DesignOnly form(m_desktop);
     for (int k = 1; k <= 6; ++k) {
         CAPTURE(k);
-        const ui::Form1Design::Horse &horse = form.horse(k);
+        const ui::MainWindowDesign::Horse &horse = form.horse(k);
         CHECK(horse.runner->place() == ui::TwipsRect{480, 2880 + 840 * (k - 1), 870, 615});
         CHECK(horse.runner->left() == 480.0f);
         CHECK(horse.runner->isVisible());
@@ -319,12 +319,13 @@ TEST_CASE_FIXTURE(Fixture, "picturesLinesAndTimers") {
     for (int k = 1; k <= 6; ++k)
         CHECK(form.horse(k).bracket == brackets[k - 1]);
 
-    CHECK(form.Line1->from().x == 1440);
-    CHECK(form.Line1->from().y == 2760);
-    CHECK(form.Line1->to().x == 1440);
-    CHECK(form.Line1->to().y == 7920);
-    CHECK(form.Line1->color() == ui::SystemColor::WindowText);
-    const ui::Line *const doors[] = {form.Line2, form.Line3, form.Line4, form.Line5, form.Line6};
+    CHECK(form.gateLine->from().x == 1440);
+    CHECK(form.gateLine->from().y == 2760);
+    CHECK(form.gateLine->to().x == 1440);
+    CHECK(form.gateLine->to().y == 7920);
+    CHECK(form.gateLine->color() == ui::SystemColor::WindowText);
+    const ui::Line *const doors[] = {form.gateDoors[0], form.gateDoors[1], form.gateDoors[2],
+                                     form.gateDoors[3], form.gateDoors[4]};
     const int doorY[] = {3600, 4440, 5280, 6120, 6960};
     for (int i = 0; i < 5; ++i) {
         CAPTURE(i);
@@ -336,13 +337,13 @@ TEST_CASE_FIXTURE(Fixture, "picturesLinesAndTimers") {
     }
 
     REQUIRE(form.timers().size() == 3);
-    CHECK(form.timers()[0] == form.Timer1);
-    CHECK(form.timers()[1] == form.Timer2);
-    CHECK(form.timers()[2] == form.Timer3);
-    CHECK(form.Timer1->interval() == 1500);
-    CHECK(form.Timer2->interval() == 1);
-    CHECK(form.Timer3->interval() == 200);
-    for (const ui::Timer *timer : {form.Timer1, form.Timer2, form.Timer3})
+    CHECK(form.timers()[0] == form.gateTimer);
+    CHECK(form.timers()[1] == form.runTimer);
+    CHECK(form.timers()[2] == form.gallopTimer);
+    CHECK(form.gateTimer->interval() == 1500);
+    CHECK(form.runTimer->interval() == 1);
+    CHECK(form.gallopTimer->interval() == 200);
+    for (const ui::Timer *timer : {form.gateTimer, form.runTimer, form.gallopTimer})
         CHECK(!timer->enabled());
 }
 
@@ -357,9 +358,9 @@ TEST_CASE_FIXTURE(Fixture, "stackingPutsRunnersAndButtonsOnTop") {
                             static_cast<const ui::PictureBox *>(stack[i])->isVisible();
         CHECK((runner || stack[i]->kind() == ui::Control::Kind::CommandButton));
     }
-    const std::size_t turfAt = stackIndex(form, form.Label1);
-    for (const ui::Line *line :
-         {form.Line1, form.Line2, form.Line3, form.Line4, form.Line5, form.Line6})
+    const std::size_t turfAt = stackIndex(form, form.turf);
+    for (const ui::Line *line : {form.gateLine, form.gateDoors[0], form.gateDoors[1],
+                                 form.gateDoors[2], form.gateDoors[3], form.gateDoors[4]})
         CHECK(stackIndex(form, line) > turfAt);
     for (int k = 1; k <= 6; ++k)
         CHECK(stackIndex(form, form.horse(k).laneTag) > turfAt);
@@ -370,27 +371,29 @@ TEST_CASE_FIXTURE(Fixture, "stackingPutsRunnersAndButtonsOnTop") {
     const auto at = [&](std::pair<int, int> point) {
         return controlAt(form, point.first, point.second);
     };
-    CHECK(at(centre(form.Picture13)) == form.Picture13);
-    CHECK(at(centre(form.Picture18)) == form.Picture18);
-    CHECK(at({1440, 4500}) == form.Line1);
-    CHECK(at({1800, 3600}) == form.Line2);
-    CHECK(at({4500, 6000}) == form.Label1);
-    CHECK(at(centre(form.Command7)) == form.Command7);
+    CHECK(at(centre(form.horse(1).runner)) == form.horse(1).runner);
+    CHECK(at(centre(form.horse(6).runner)) == form.horse(6).runner);
+    CHECK(at({1440, 4500}) == form.gateLine);
+    CHECK(at({1800, 3600}) == form.gateDoors[0]);
+    CHECK(at({4500, 6000}) == form.turf);
+    CHECK(at(centre(form.startButton)) == form.startButton);
     // The stake buttons overlap their neighbours by one pixel.
     const ui::Control *overlap = at({3720, 300});
-    CHECK((overlap == form.Command1 || overlap == form.Command2));
+    CHECK((overlap == form.horse(1).stakeButton || overlap == form.horse(2).stakeButton));
 }
 
 TEST_CASE_FIXTURE(Fixture, "focusOrderSkipsDisabledButtons") {
     DesignOnly form(m_desktop);
     const std::vector<ui::Control *> order{
-        form.Picture13, form.Picture14, form.Picture15, form.Picture16, form.Picture17,
-        form.Picture18, form.Command1,  form.Command2,  form.Command3,  form.Command4,
-        form.Command5,  form.Command6,  form.Command7,  form.Command8,  form.Command9};
+        form.horse(1).runner,      form.horse(2).runner,      form.horse(3).runner,
+        form.horse(4).runner,      form.horse(5).runner,      form.horse(6).runner,
+        form.horse(1).stakeButton, form.horse(2).stakeButton, form.horse(3).stakeButton,
+        form.horse(4).stakeButton, form.horse(5).stakeButton, form.horse(6).stakeButton,
+        form.startButton,          form.nextRaceButton,       form.redoButton};
     CHECK(form.tabOrder() == order);
 
-    // What Tab walks through: disabled buttons are skipped, so Command7 leads back to
-    // Picture13, which has the focus first.
+    // What Tab walks through: disabled buttons are skipped, so the start button leads back to
+    // runner 1, which has the focus first.
     std::vector<const ui::Control *> focusable;
     for (const ui::Control *control : form.tabOrder()) {
         if (control->kind() == ui::Control::Kind::CommandButton &&
@@ -399,9 +402,11 @@ TEST_CASE_FIXTURE(Fixture, "focusOrderSkipsDisabledButtons") {
         focusable.push_back(control);
     }
     const std::vector<const ui::Control *> expected{
-        form.Picture13, form.Picture14, form.Picture15, form.Picture16, form.Picture17,
-        form.Picture18, form.Command1,  form.Command2,  form.Command3,  form.Command4,
-        form.Command5,  form.Command6,  form.Command7};
+        form.horse(1).runner,      form.horse(2).runner,      form.horse(3).runner,
+        form.horse(4).runner,      form.horse(5).runner,      form.horse(6).runner,
+        form.horse(1).stakeButton, form.horse(2).stakeButton, form.horse(3).stakeButton,
+        form.horse(4).stakeButton, form.horse(5).stakeButton, form.horse(6).stakeButton,
+        form.startButton};
     CHECK(focusable == expected);
 }
 
@@ -431,22 +436,22 @@ TEST_CASE_FIXTURE(Fixture, "pictureBoxesTellTheirPeerWhenShownOrHidden") {
         int changes = 0;
     } peer;
     DesignOnly form(m_desktop);
-    form.Picture13->setPeer(&peer);
-    form.Picture13->setVisible(false);
+    form.horse(1).runner->setPeer(&peer);
+    form.horse(1).runner->setVisible(false);
     CHECK(peer.changes == 1);
-    form.Picture13->setVisible(false);
+    form.horse(1).runner->setVisible(false);
     CHECK(peer.changes == 1);
-    form.Picture13->setVisible(true);
+    form.horse(1).runner->setVisible(true);
     CHECK(peer.changes == 2);
-    CHECK(form.Picture13->isVisible());
-    form.Picture13->setPeer(nullptr);
+    CHECK(form.horse(1).runner->isVisible());
+    form.horse(1).runner->setPeer(nullptr);
 }
 
 TEST_CASE_FIXTURE(Fixture, "runnersStartWithAPictureOfTheirOwn") {
     DesignOnly form(m_desktop);
     for (int k = 1; k <= 6; ++k) {
         CAPTURE(k);
-        const ui::Form1Design::Horse &horse = form.horse(k);
+        const ui::MainWindowDesign::Horse &horse = form.horse(k);
         REQUIRE(horse.runner->picture());
         REQUIRE(horse.frameA->picture());
         REQUIRE(horse.frameB->picture());
@@ -463,9 +468,9 @@ TEST_CASE_FIXTURE(Fixture, "runnersStartWithAPictureOfTheirOwn") {
 
 TEST_CASE_FIXTURE(Fixture, "startUpShowsBalanceAndAForecast") {
     rules::Mt19937Source random(7);
-    Form1 form(m_desktop, random);
-    CHECK(Module1::Points == 30.0);
-    CHECK(form.Label41->caption() == u"30");
+    MainWindow form(m_desktop, random);
+    CHECK(player::points == 30.0);
+    CHECK(form.balance->caption() == u"30");
     for (int t = 0; t < 4; ++t) {
         CAPTURE(t);
         const std::vector<ui::Text> marks = columnOfMarks(form, t);
@@ -484,7 +489,7 @@ TEST_CASE_FIXTURE(Fixture, "startUpShowsBalanceAndAForecast") {
         sum += expected;
     }
     CHECK(sum == 48);
-    CHECK(form.Label44->caption() == u"1");
+    CHECK(form.raceNumber->caption() == u"1");
     for (const ui::Label *slot : form.finishingSlots())
         CHECK(slot->caption().empty());
     CHECK(m_desktop.messages.empty());
@@ -492,8 +497,8 @@ TEST_CASE_FIXTURE(Fixture, "startUpShowsBalanceAndAForecast") {
 
 TEST_CASE_FIXTURE(Fixture, "differentSeedsGiveDifferentForecasts") {
     rules::Mt19937Source first(1), second(2);
-    Form1 a(m_desktop, first);
-    Form1 b(m_desktop, second);
+    MainWindow a(m_desktop, first);
+    MainWindow b(m_desktop, second);
     std::vector<ui::Text> marksA, marksB;
     for (int t = 0; t < 4; ++t) {
         for (const ui::Text &mark : columnOfMarks(a, t))

@@ -1,9 +1,9 @@
+#include "about_dialog.h"
 #include "doctest_text.h"
-#include "form1.h"
 #include "form_driver.h"
-#include "frm_about.h"
-#include "module1.h"
+#include "main_window.h"
 #include "phase.h"
+#include "player.h"
 #include "recording_desktop.h"
 #include "rules/race.h"
 #include "rules/random_source.h"
@@ -20,8 +20,6 @@
 #include <string>
 #include <utility>
 #include <vector>
-
-using Module1::Points;
 
 namespace {
 
@@ -111,7 +109,7 @@ constexpr EventKind nestedEvents[] = {
     {Kind::Redo, 0, "redo", 1}, {Kind::Start, 0, "start", 1}, {Kind::Next, 0, "next", 1},
 };
 
-std::string runnersOf(const Form1 &form) {
+std::string runnersOf(const MainWindow &form) {
     std::string lefts;
     for (int k = 1; k <= 6; ++k)
         lefts += say(k > 1 ? " " : "", form.horse(k).runner->left());
@@ -119,12 +117,12 @@ std::string runnersOf(const Form1 &form) {
 }
 
 // What the game shows, which the version dialog must leave alone.
-std::string gameText(const Form1 &form) {
+std::string gameText(const MainWindow &form) {
     std::string odds;
     for (int k = 1; k <= 6; ++k)
         odds += say(k > 1 ? " " : "", form.horse(k).oddsCell->caption());
-    return say(enabledFlags(form), ' ', pointsText(Points), ' ', stakesOf(form), ' ', odds, ' ',
-               boardOf(form), ' ', runnersOf(form), ' ', form.Label44->caption());
+    return say(enabledFlags(form), ' ', pointsText(player::points), ' ', stakesOf(form), ' ', odds,
+               ' ', boardOf(form), ' ', runnersOf(form), ' ', form.raceNumber->caption());
 }
 
 bool isWholeNumberText(const ui::Text &text) {
@@ -159,7 +157,7 @@ bool allowedStep(Phase from, Phase to) {
 
 // Each tipster one favourite and one second pick, on two horses, and the odds that the marks
 // give.
-std::string checkForecast(const Form1 &form) {
+std::string checkForecast(const MainWindow &form) {
     for (int t = 0; t < 4; ++t) {
         int favourites = 0;
         int seconds = 0;
@@ -191,15 +189,15 @@ std::string checkForecast(const Form1 &form) {
     return {};
 }
 
-std::string checkBalanceAndStakes(const Form1 &form) {
-    if (Points < 0 || Points != std::floor(Points)) {
+std::string checkBalanceAndStakes(const MainWindow &form) {
+    if (player::points < 0 || player::points != std::floor(player::points)) {
         char text[64];
-        std::snprintf(text, sizeof text, "%.17g", Points);
+        std::snprintf(text, sizeof text, "%.17g", player::points);
         return say("the balance is ", text);
     }
-    if (form.Label41->caption() != ui::fromAscii(pointsText(Points)))
-        return say("the balance is ", pointsText(Points), " but shows \"", form.Label41->caption(),
-                   "\"");
+    if (form.balance->caption() != ui::fromAscii(pointsText(player::points)))
+        return say("the balance is ", pointsText(player::points), " but shows \"",
+                   form.balance->caption(), "\"");
     int staked = 0;
     for (int k = 1; k <= 6; ++k) {
         const ui::Text &stake = form.horse(k).stakeCell->caption();
@@ -209,7 +207,7 @@ std::string checkBalanceAndStakes(const Form1 &form) {
     }
     if (staked > 1)
         return say("stakes on ", staked, " horses: ", stakesOf(form));
-    const ui::Text &race = form.Label44->caption();
+    const ui::Text &race = form.raceNumber->caption();
     if (race.size() != 1 || race.front() < u'1' || race.front() > u'8')
         return say("race number \"", race, "\"");
     return {};
@@ -217,7 +215,7 @@ std::string checkBalanceAndStakes(const Form1 &form) {
 
 // Before the gate opens the board is empty and every runner stands at the start; afterwards
 // exactly the runners past the finish hold a slot each, in their colours, filled from 1st on.
-std::string checkTrack(const Form1 &form, Phase phase) {
+std::string checkTrack(const MainWindow &form, Phase phase) {
     const bool gateOpen = phase == Phase::Running || phase == Phase::Finished;
     const ui::Rgb gate = gateOpen ? ui::turfGreen : ui::black;
     const ui::Rgb doors = gateOpen ? ui::black : ui::turfGreen;
@@ -225,9 +223,11 @@ std::string checkTrack(const Form1 &form, Phase phase) {
     const auto shown = [&form](ui::Color color) {
         return form.resolve(color);
     };
-    if (shown(form.Line1->color()) != gate)
-        return say("gate line ", colorName(shown(form.Line1->color())), " in ", phaseName(phase));
-    for (const ui::Line *door : {form.Line2, form.Line3, form.Line4, form.Line5, form.Line6}) {
+    if (shown(form.gateLine->color()) != gate)
+        return say("gate line ", colorName(shown(form.gateLine->color())), " in ",
+                   phaseName(phase));
+    for (const ui::Line *door : {form.gateDoors[0], form.gateDoors[1], form.gateDoors[2],
+                                 form.gateDoors[3], form.gateDoors[4]}) {
         if (shown(door->color()) != doors)
             return say(door->name(), ' ', colorName(shown(door->color())), " in ",
                        phaseName(phase));
@@ -274,7 +274,7 @@ std::string checkTrack(const Form1 &form, Phase phase) {
     // All six runners show the same frame of their own horse, or still their own first picture.
     std::string frames;
     for (int k = 1; k <= 6; ++k) {
-        const ui::Form1Design::Horse &horse = form.horse(k);
+        const ui::MainWindowDesign::Horse &horse = form.horse(k);
         const ui::Picture &shown = horse.runner->picture();
         char frame = shown == horse.frameA->picture()   ? 'A'
                      : shown == horse.frameB->picture() ? 'B'
@@ -325,7 +325,7 @@ struct Game {
     explicit Game(std::uint32_t seed)
         : seed(seed)
         , random(seed)
-        , form(std::make_unique<Form1>(desktop, random)) {
+        , form(std::make_unique<MainWindow>(desktop, random)) {
         desktop.show(*form);
     }
 
@@ -338,7 +338,7 @@ struct Game {
     std::uint32_t seed;
     RecordingDesktop desktop;
     rules::Mt19937Source random;
-    std::unique_ptr<Form1> form;
+    std::unique_ptr<MainWindow> form;
     std::vector<std::pair<std::string, int>> log;
     double raceStartBalance = 30;
     bool boxOpen = false;
@@ -367,7 +367,7 @@ private:
     State state() const;
     std::string check(const EventKind &event, const State &before, bool hitEnabled);
     std::string checkAbout(const EventKind &event, const std::string &gameBefore,
-                           const ui::frmAbout *wasShown, int madeBefore);
+                           const ui::AboutDialog *wasShown, int madeBefore);
     void whileOpen(const ui::Text &text);
     std::string report(const std::string &what) const;
 
@@ -393,53 +393,53 @@ template<std::size_t N> const EventKind &Monkey::pick(const EventKind (&table)[N
 }
 
 ui::CommandButton *Monkey::buttonFor(const EventKind &event) const {
-    const Form1 &form = *m_game->form;
+    const MainWindow &form = *m_game->form;
     switch (event.kind) {
     case Kind::Stake:
         return form.horse(event.horse).stakeButton;
     case Kind::Redo:
-        return form.Command9;
+        return form.redoButton;
     case Kind::Start:
-        return form.Command7;
+        return form.startButton;
     case Kind::Next:
-        return form.Command8;
+        return form.nextRaceButton;
     default:
         return nullptr;
     }
 }
 
 void Monkey::perform(const EventKind &event) {
-    Form1 &form = *m_game->form;
+    MainWindow &form = *m_game->form;
     if (ui::CommandButton *button = buttonFor(event)) {
         button->click();
         return;
     }
     switch (event.kind) {
     case Kind::Gate:
-        tickIfEnabled(form.Timer1);
+        tickIfEnabled(form.gateTimer);
         break;
     case Kind::Run:
-        tickIfEnabled(form.Timer2);
+        tickIfEnabled(form.runTimer);
         break;
     case Kind::Gallop:
-        tickIfEnabled(form.Timer3);
+        tickIfEnabled(form.gallopTimer);
         break;
     case Kind::Version:
-        form.Mnuversion->click();
+        form.versionMenu->click();
         break;
     case Kind::AboutOk:
-        if (ui::frmAbout *about = form.about())
-            about->cmdOK->click();
+        if (ui::AboutDialog *about = form.about())
+            about->okButton->click();
         break;
     case Kind::AboutEsc:
-        if (ui::frmAbout *about = form.about())
+        if (ui::AboutDialog *about = form.about())
             RecordingDesktop::pressEscape(*about);
         break;
     case Kind::Close:
         form.closed();
         break;
     case Kind::Quit:
-        form.Mnuquit->click();
+        form.quitMenu->click();
         break;
     default:
         break;
@@ -465,13 +465,13 @@ void Monkey::newGame() {
 }
 
 State Monkey::state() const {
-    const Form1 &form = *m_game->form;
+    const MainWindow &form = *m_game->form;
     State state{phaseOf(form),
                 enabledFlags(form),
-                Points,
+                player::points,
                 {},
                 {},
-                form.Label44->caption(),
+                form.raceNumber->caption(),
                 m_game->desktop.messages.size(),
                 m_game->desktop.beeps,
                 m_game->desktop.endRequests};
@@ -484,7 +484,7 @@ State Monkey::state() const {
 
 std::string Monkey::check(const EventKind &event, const State &before, bool hitEnabled) {
     Game &game = *m_game;
-    const Form1 &form = *game.form;
+    const MainWindow &form = *game.form;
     if (!game.failure.empty())
         return game.failure;
     std::string why = checkForecast(form);
@@ -501,9 +501,9 @@ std::string Monkey::check(const EventKind &event, const State &before, bool hitE
     if (settled) {
         ++m_stats.settled;
         game.frozen.clear();
-        const int winner = numberIn(form.Label53->caption());
+        const int winner = numberIn(form.finishingSlots()[0]->caption());
         if (winner < 1 || winner > 6)
-            return say("settled with \"", form.Label53->caption(), "\" first");
+            return say("settled with \"", form.finishingSlots()[0]->caption(), "\" first");
         std::vector<ui::Text> expected{allHome};
         const bool won = before.stakes[winner - 1] != u"0";
         if (won)
@@ -527,8 +527,8 @@ std::string Monkey::check(const EventKind &event, const State &before, bool hitE
                 want += say(want.empty() ? "" : " | ", text);
             return say("settlement showed [", got, "], expected [", want, "]");
         }
-        if (Points != balance)
-            return say("settled to ", pointsText(Points), " points, expected ",
+        if (player::points != balance)
+            return say("settled to ", pointsText(player::points), " points, expected ",
                        pointsText(balance));
     }
 
@@ -565,7 +565,7 @@ std::string Monkey::check(const EventKind &event, const State &before, bool hitE
         if (event.kind != Kind::Next || before.phase != Phase::Finished ||
             numberIn(after.race) != numberIn(before.race) + 1)
             return say("race ", before.race, " became ", after.race);
-        game.raceStartBalance = Points;
+        game.raceStartBalance = player::points;
     }
     const auto settlements =
         std::count(game.desktop.messages.begin(), game.desktop.messages.end(), allHome);
@@ -584,8 +584,8 @@ std::string Monkey::check(const EventKind &event, const State &before, bool hitE
                 return say("stake on horse ", k, " with flags ", after.flags);
         }
     }
-    if (after.phase != Phase::Finished && Points + staked != game.raceStartBalance)
-        return say(pointsText(Points), " points and stakes ", stakesOf(form),
+    if (after.phase != Phase::Finished && player::points + staked != game.raceStartBalance)
+        return say(pointsText(player::points), " points and stakes ", stakesOf(form),
                    " in a race begun with ", pointsText(game.raceStartBalance));
 
     const bool beepDue = event.kind == Kind::Stake && hitEnabled && before.points == 0;
@@ -598,10 +598,10 @@ std::string Monkey::check(const EventKind &event, const State &before, bool hitE
 // One version dialog at most, shown by the menu, the same one while it is open, gone after OK
 // or Esc, and none of the game's business.
 std::string Monkey::checkAbout(const EventKind &event, const std::string &gameBefore,
-                               const ui::frmAbout *wasShown, int madeBefore) {
+                               const ui::AboutDialog *wasShown, int madeBefore) {
     const Game &game = *m_game;
     const std::ptrdiff_t dialogs = game.dialogsOnScreen();
-    const ui::frmAbout *shown = game.form->about();
+    const ui::AboutDialog *shown = game.form->about();
     if (dialogs != (shown ? 1 : 0))
         return say(dialogs, " version dialogs on the screen, ", shown ? 1 : 0, " of them shown");
     switch (event.kind) {
@@ -642,10 +642,10 @@ void Monkey::whileOpen(const ui::Text &) {
         return;
     }
     game.boxOpen = true;
-    const Form1 &form = *game.form;
+    const MainWindow &form = *game.form;
     if (game.frozen.empty())
         game.frozen = boardOf(form) + ' ' + runnersOf(form);
-    const double points = Points;
+    const double points = player::points;
     const int events = static_cast<int>(m_choice() % 8);
     for (int i = 0; i < events && game.failure.empty(); ++i) {
         const EventKind &event = pick(nestedEvents);
@@ -658,7 +658,7 @@ void Monkey::whileOpen(const ui::Text &) {
             game.failure = say("while a box was open ", game.frozen, " became ", now);
         else if (flags.rfind("000000000/00", 0) != 0)
             game.failure = say("flags ", flags, " while a box was open");
-        else if (Points != points)
+        else if (player::points != points)
             game.failure = "the balance moved while a box was open";
         else
             game.failure = checkForecast(form);
@@ -686,7 +686,7 @@ std::string Monkey::run(int events) {
         const bool aboutEvent = event.kind == Kind::Version || event.kind == Kind::AboutOk ||
                                 event.kind == Kind::AboutEsc;
         const std::string gameBefore = aboutEvent ? gameText(*m_game->form) : std::string();
-        const ui::frmAbout *aboutWasShown = m_game->form->about();
+        const ui::AboutDialog *aboutWasShown = m_game->form->about();
         const int madeBefore = m_game->desktop.windowsMade;
         m_lastToken = event.token;
         log(m_lastToken);

@@ -1,8 +1,8 @@
 #include "doctest_text.h"
-#include "form1.h"
 #include "form_driver.h"
-#include "module1.h"
+#include "main_window.h"
 #include "phase.h"
+#include "player.h"
 #include "recording_desktop.h"
 #include "rules/random_source.h"
 
@@ -28,38 +28,38 @@ ui::Text finalScore(const ui::Text &points) {
     return u"さいしゅうけっか　" + points + u"ぽいんとでした。";
 }
 
-// Which of Command1..Command9 are enabled, as a string of 0 and 1.
-std::string enabledButtons(const Form1 &form) {
+// Which of the stake buttons 1..6, start, next race and redo are enabled, as 0 and 1.
+std::string enabledButtons(const MainWindow &form) {
     return enabledFlags(form).substr(0, 9);
 }
 
-// Timer1..Timer3, as a string of 0 and 1.
-std::string timersOn(const Form1 &form) {
+// The gate, run and gallop timers, as a string of 0 and 1.
+std::string timersOn(const MainWindow &form) {
     return enabledFlags(form).substr(10);
 }
 
-void setBalance(Form1 &form, double points) {
-    Module1::Points = points;
-    form.Label41->setCaption(numberCaption(points));
+void setBalance(MainWindow &form, double points) {
+    player::points = points;
+    form.balance->setCaption(numberCaption(points));
 }
 
 // Start button, then the gate's one tick.
-void startRace(Form1 &form) {
-    form.Command7->click();
-    REQUIRE(tickIfEnabled(form.Timer1));
+void startRace(MainWindow &form) {
+    form.startButton->click();
+    REQUIRE(tickIfEnabled(form.gateTimer));
 }
 
 // Running ticks as the desktop delivers them, a gallop tick for every twenty, until the race
 // is settled. Returns the number of running ticks.
-int runToSettlement(Form1 &form, int *ticksToFirstFinish = nullptr) {
+int runToSettlement(MainWindow &form, int *ticksToFirstFinish = nullptr) {
     int ticks = 0;
-    while (tickIfEnabled(form.Timer2)) {
+    while (tickIfEnabled(form.runTimer)) {
         ++ticks;
         if (ticksToFirstFinish && *ticksToFirstFinish == 0 &&
             !form.finishingSlots().front()->caption().empty())
             *ticksToFirstFinish = ticks;
         if (ticks % 20 == 0)
-            tickIfEnabled(form.Timer3);
+            tickIfEnabled(form.gallopTimer);
         if (ticks > 100000)
             break;
     }
@@ -120,13 +120,13 @@ TEST_CASE_FIXTURE(RaceFixture, "stakes") {
     for (const Row &row : rows) {
         SUBCASE(row.name) {
             rules::Mt19937Source random(11);
-            Form1 form(m_desktop, random);
+            MainWindow form(m_desktop, random);
             m_desktop.show(form);
             setBalance(form, row.points);
             for (const char c : row.clicks)
-                (c == 'r' ? form.Command9 : form.horse(c - '0').stakeButton)->click();
+                (c == 'r' ? form.redoButton : form.horse(c - '0').stakeButton)->click();
 
-            CHECK(form.Label41->caption() == ui::Text(row.balance));
+            CHECK(form.balance->caption() == ui::Text(row.balance));
             CHECK(stakesOf(form) == row.stakes);
             CHECK(enabledButtons(form) == row.buttons);
             CHECK(m_desktop.beeps == row.beeps);
@@ -137,18 +137,19 @@ TEST_CASE_FIXTURE(RaceFixture, "stakes") {
 
 TEST_CASE_FIXTURE(RaceFixture, "raceRunsToOneSettlementWithSixHorsesInTheirColours") {
     rules::Mt19937Source random(2024);
-    Form1 form(m_desktop, random);
+    MainWindow form(m_desktop, random);
     m_desktop.show(form);
 
-    form.Command7->click();
+    form.startButton->click();
     CHECK(enabledButtons(form) == "000000000");
     CHECK(timersOn(form) == "100");
-    CHECK(form.Line1->color() == windowText);
+    CHECK(form.gateLine->color() == windowText);
 
-    REQUIRE(tickIfEnabled(form.Timer1));
+    REQUIRE(tickIfEnabled(form.gateTimer));
     CHECK(timersOn(form) == "011");
-    CHECK(form.Line1->color() == ui::Rgb{0, 128, 0});
-    for (const ui::Line *door : {form.Line2, form.Line3, form.Line4, form.Line5, form.Line6})
+    CHECK(form.gateLine->color() == ui::Rgb{0, 128, 0});
+    for (const ui::Line *door : {form.gateDoors[0], form.gateDoors[1], form.gateDoors[2],
+                                 form.gateDoors[3], form.gateDoors[4]})
         CHECK(door->color() == ui::black);
     for (int k = 1; k <= 6; ++k) {
         const float left = form.horse(k).runner->left();
@@ -159,7 +160,7 @@ TEST_CASE_FIXTURE(RaceFixture, "raceRunsToOneSettlementWithSixHorsesInTheirColou
     // A horse keeps the place it was given, however often it is drawn afterwards.
     std::string placed;
     int ticks = 0;
-    while (tickIfEnabled(form.Timer2)) {
+    while (tickIfEnabled(form.runTimer)) {
         const std::string now = boardOf(form);
         REQUIRE(now.substr(0, placed.size()) == placed);
         placed = now;
@@ -179,7 +180,7 @@ TEST_CASE_FIXTURE(RaceFixture, "raceRunsToOneSettlementWithSixHorsesInTheirColou
     }
     CHECK(enabledButtons(form) == "000000010");
     CHECK(timersOn(form) == "000");
-    CHECK(form.Label41->caption() == u"30");
+    CHECK(form.balance->caption() == u"30");
     CHECK(m_desktop.endRequests == 0);
 }
 
@@ -218,11 +219,11 @@ TEST_CASE_FIXTURE(RaceFixture, "settlement") {
     for (const Row &row : rows) {
         SUBCASE(row.name) {
             rules::Mt19937Source random(5);
-            Form1 form(m_desktop, random);
+            MainWindow form(m_desktop, random);
             m_desktop.show(form);
             setBalance(form, row.points);
-            form.Label30->setCaption(u"6");
-            form.Label44->setCaption(row.race);
+            form.horse(3).oddsCell->setCaption(u"6");
+            form.raceNumber->setCaption(row.race);
             for (const char c : row.clicks)
                 form.horse(c - '0').stakeButton->click();
             startRace(form);
@@ -233,14 +234,14 @@ TEST_CASE_FIXTURE(RaceFixture, "settlement") {
             form.horse(6).runner->setLeft(7199.0f);
 
             runToSettlement(form);
-            CHECK(form.Label59->caption() == u"6");
+            CHECK(form.finishingSlots()[5]->caption() == u"6");
             CHECK(m_desktop.messages == row.messages);
-            CHECK(form.Label41->caption() == ui::Text(row.balance));
-            CHECK(Module1::Points == std::stod(ui::toUtf8(row.balance)));
+            CHECK(form.balance->caption() == ui::Text(row.balance));
+            CHECK(player::points == std::stod(ui::toUtf8(row.balance)));
             const bool last = ui::Text(row.race) == u"8";
             CHECK(m_desktop.endRequests == (last ? 1 : 0));
             CHECK(enabledButtons(form) == (last ? "000000000" : "000000010"));
-            CHECK(!form.Timer2->enabled());
+            CHECK(!form.runTimer->enabled());
             if (!last)
                 CHECK(timersOn(form) == "000");
         }
@@ -250,32 +251,32 @@ TEST_CASE_FIXTURE(RaceFixture, "settlement") {
 // The finish lies strictly beyond 7200 twips: a runner standing on the line has not finished.
 TEST_CASE_FIXTURE(RaceFixture, "runnerOnTheLineHasNotFinished") {
     SteeredSource random(3);
-    Form1 form(m_desktop, random);
+    MainWindow form(m_desktop, random);
     m_desktop.show(form);
     startRace(form);
-    form.Label28->setCaption(u"10");
-    form.Picture13->setLeft(7195.0f);
+    form.horse(1).oddsCell->setCaption(u"10");
+    form.horse(1).runner->setLeft(7195.0f);
 
     // Die 1 draws horse 1; a step roll of 1 at odds 10 makes 1 + 4 twips.
     random.queue({0.0f, 0.0f});
-    REQUIRE(tickIfEnabled(form.Timer2));
-    CHECK(form.Picture13->left() == 7200.0f);
+    REQUIRE(tickIfEnabled(form.runTimer));
+    CHECK(form.horse(1).runner->left() == 7200.0f);
     CHECK(boardOf(form) == "------");
 
     random.queue({0.0f, 0.0f});
-    REQUIRE(tickIfEnabled(form.Timer2));
-    CHECK(form.Picture13->left() == 7205.0f);
+    REQUIRE(tickIfEnabled(form.runTimer));
+    CHECK(form.horse(1).runner->left() == 7205.0f);
     CHECK(boardOf(form) == "1-----");
-    CHECK(form.Label53->backColor() == ui::white);
-    CHECK(form.Label53->foreColor() == buttonText);
+    CHECK(form.finishingSlots()[0]->backColor() == ui::white);
+    CHECK(form.finishingSlots()[0]->foreColor() == buttonText);
 }
 
 // A real message box runs a nested event loop in which the timers go on firing.
 TEST_CASE_FIXTURE(RaceFixture, "ticksDuringTheMessagesMoveNothing") {
     rules::Mt19937Source random(99);
-    Form1 form(m_desktop, random);
+    MainWindow form(m_desktop, random);
     m_desktop.show(form);
-    form.Command1->click();
+    form.horse(1).stakeButton->click();
     startRace(form);
 
     std::string boardAtFirstMessage;
@@ -288,11 +289,11 @@ TEST_CASE_FIXTURE(RaceFixture, "ticksDuringTheMessagesMoveNothing") {
                 leftsAtFirstMessage[k - 1] = form.horse(k).runner->left();
         }
         for (int i = 0; i < 50; ++i) {
-            tickIfEnabled(form.Timer1);
-            tickIfEnabled(form.Timer2);
-            deliveredGallops += tickIfEnabled(form.Timer3);
+            tickIfEnabled(form.gateTimer);
+            tickIfEnabled(form.runTimer);
+            deliveredGallops += tickIfEnabled(form.gallopTimer);
         }
-        form.Command8->click();
+        form.nextRaceButton->click();
     };
     runToSettlement(form);
 
@@ -303,38 +304,39 @@ TEST_CASE_FIXTURE(RaceFixture, "ticksDuringTheMessagesMoveNothing") {
     CHECK(countOf(m_desktop.messages, allHome) == 1);
     CHECK(m_desktop.messages.size() == 2);
     const ui::Text expectedBalance =
-        form.Label53->caption() == u"1"
-            ? numberCaption(29 + std::stoi(ui::toUtf8(form.Label28->caption())))
+        form.finishingSlots()[0]->caption() == u"1"
+            ? numberCaption(29 + std::stoi(ui::toUtf8(form.horse(1).oddsCell->caption())))
             : ui::Text(u"29");
-    CHECK(form.Label41->caption() == expectedBalance);
+    CHECK(form.balance->caption() == expectedBalance);
     CHECK(deliveredGallops > 0);
-    CHECK(form.Label44->caption() == u"1");
+    CHECK(form.raceNumber->caption() == u"1");
     CHECK(enabledButtons(form) == "000000010");
     CHECK(timersOn(form) == "000");
 }
 
 TEST_CASE_FIXTURE(RaceFixture, "nextRaceResetsTheBoardAndKeepsTheBalance") {
     rules::Mt19937Source random(8);
-    Form1 form(m_desktop, random);
+    MainWindow form(m_desktop, random);
     m_desktop.show(form);
-    form.Command2->click();
-    form.Command2->click();
+    form.horse(2).stakeButton->click();
+    form.horse(2).stakeButton->click();
     startRace(form);
     runToSettlement(form);
-    const ui::Text balance = form.Label41->caption();
+    const ui::Text balance = form.balance->caption();
     std::vector<ui::Text> previousMarks;
     for (int k = 1; k <= 6; ++k)
         for (const ui::Label *cell : form.horse(k).markCells)
             previousMarks.push_back(cell->caption());
 
-    form.Command8->click();
-    CHECK(form.Label41->caption() == balance);
-    CHECK(form.Label44->caption() == u"2");
+    form.nextRaceButton->click();
+    CHECK(form.balance->caption() == balance);
+    CHECK(form.raceNumber->caption() == u"2");
     CHECK(stakesOf(form) == "0 0 0 0 0 0");
     CHECK(enabledButtons(form) == "111111100");
     CHECK(timersOn(form) == "000");
-    CHECK(form.Line1->color() == ui::black);
-    for (const ui::Line *door : {form.Line2, form.Line3, form.Line4, form.Line5, form.Line6})
+    CHECK(form.gateLine->color() == ui::black);
+    for (const ui::Line *door : {form.gateDoors[0], form.gateDoors[1], form.gateDoors[2],
+                                 form.gateDoors[3], form.gateDoors[4]})
         CHECK(door->color() == ui::Rgb{0, 128, 0});
     for (const ui::Label *slot : form.finishingSlots()) {
         CHECK(slot->caption().empty());
@@ -366,28 +368,28 @@ TEST_CASE_FIXTURE(RaceFixture, "nextRaceResetsTheBoardAndKeepsTheBalance") {
 
 TEST_CASE_FIXTURE(RaceFixture, "raceEightIsTheLast") {
     rules::Mt19937Source random(12);
-    Form1 form(m_desktop, random);
+    MainWindow form(m_desktop, random);
     m_desktop.show(form);
-    form.Label44->setCaption(u"7");
+    form.raceNumber->setCaption(u"7");
     startRace(form);
     runToSettlement(form);
     CHECK(m_desktop.endRequests == 0);
-    form.Command8->click();
-    CHECK(form.Label44->caption() == u"8");
+    form.nextRaceButton->click();
+    CHECK(form.raceNumber->caption() == u"8");
     startRace(form);
     runToSettlement(form);
     CHECK(m_desktop.messages == Messages{allHome, allHome, allOver, finalScore(u"30"), goodbye});
     CHECK(m_desktop.endRequests == 1);
-    CHECK(!form.Command8->enabled());
+    CHECK(!form.nextRaceButton->enabled());
 }
 
 TEST_CASE_FIXTURE(RaceFixture, "gallopSwapsFramesByIdentity") {
     rules::Mt19937Source random(21);
-    Form1 form(m_desktop, random);
+    MainWindow form(m_desktop, random);
     m_desktop.show(form);
     const auto showsFrame = [&](char frame) {
         for (int k = 1; k <= 6; ++k) {
-            const ui::Form1Design::Horse &horse = form.horse(k);
+            const ui::MainWindowDesign::Horse &horse = form.horse(k);
             const ui::Picture &expected =
                 frame == 'A' ? horse.frameA->picture() : horse.frameB->picture();
             if (horse.runner->picture() != expected)
@@ -398,24 +400,24 @@ TEST_CASE_FIXTURE(RaceFixture, "gallopSwapsFramesByIdentity") {
 
     // Race 1: the first tick turns the runners' own pictures into frame A itself.
     startRace(form);
-    const float left = form.Picture13->left();
+    const float left = form.horse(1).runner->left();
     CHECK(!showsFrame('A'));
-    REQUIRE(tickIfEnabled(form.Timer3));
+    REQUIRE(tickIfEnabled(form.gallopTimer));
     CHECK(showsFrame('A'));
-    REQUIRE(tickIfEnabled(form.Timer3));
+    REQUIRE(tickIfEnabled(form.gallopTimer));
     CHECK(showsFrame('B'));
-    REQUIRE(tickIfEnabled(form.Timer3));
+    REQUIRE(tickIfEnabled(form.gallopTimer));
     CHECK(showsFrame('A'));
-    REQUIRE(tickIfEnabled(form.Timer3));
+    REQUIRE(tickIfEnabled(form.gallopTimer));
     CHECK(showsFrame('B'));
-    CHECK(form.Picture13->left() == left);
+    CHECK(form.horse(1).runner->left() == left);
 
     runToSettlement(form);
-    form.Command8->click();
+    form.nextRaceButton->click();
     CHECK(showsFrame('A'));
     // Later races show frame B on the first tick.
     startRace(form);
-    REQUIRE(tickIfEnabled(form.Timer3));
+    REQUIRE(tickIfEnabled(form.gallopTimer));
     CHECK(showsFrame('B'));
 }
 
@@ -423,7 +425,7 @@ TEST_CASE_FIXTURE(RaceFixture, "gallopSwapsFramesByIdentity") {
 // balance each time, checked against a balance kept here.
 TEST_CASE_FIXTURE(RaceFixture, "wholeGameOfEightRaces") {
     rules::Mt19937Source random(777);
-    Form1 form(m_desktop, random);
+    MainWindow form(m_desktop, random);
     m_desktop.show(form);
     const auto oddsOf = [&](int k) {
         return std::stoi(ui::toUtf8(form.horse(k).oddsCell->caption()));
@@ -432,7 +434,7 @@ TEST_CASE_FIXTURE(RaceFixture, "wholeGameOfEightRaces") {
     Messages expectedMessages;
     for (int race = 1; race <= 8; ++race) {
         CAPTURE(race);
-        CHECK(form.Label44->caption() == numberCaption(race));
+        CHECK(form.raceNumber->caption() == numberCaption(race));
         int favourite = 1;
         for (int k = 2; k <= 6; ++k)
             if (oddsOf(k) < oddsOf(favourite))
@@ -441,27 +443,27 @@ TEST_CASE_FIXTURE(RaceFixture, "wholeGameOfEightRaces") {
         for (int i = 0; i < stake; ++i)
             form.horse(favourite).stakeButton->click();
         expected -= stake;
-        CHECK(form.Label41->caption() == numberCaption(expected));
+        CHECK(form.balance->caption() == numberCaption(expected));
 
         startRace(form);
         runToSettlement(form);
         expectedMessages.push_back(allHome);
         if (stake > 0) {
-            const bool won = form.Label53->caption() == numberCaption(favourite);
+            const bool won = form.finishingSlots()[0]->caption() == numberCaption(favourite);
             expectedMessages.push_back(won ? win : miss);
             if (won)
                 expected += stake * oddsOf(favourite);
         }
-        CHECK(form.Label41->caption() == numberCaption(expected));
+        CHECK(form.balance->caption() == numberCaption(expected));
         CHECK(m_desktop.endRequests == (race == 8 ? 1 : 0));
         if (race < 8)
-            form.Command8->click();
+            form.nextRaceButton->click();
     }
     expectedMessages.push_back(allOver);
     expectedMessages.push_back(finalScore(numberCaption(expected)));
     expectedMessages.push_back(goodbye);
     CHECK(m_desktop.messages == expectedMessages);
-    CHECK(Module1::Points == expected);
+    CHECK(player::points == expected);
 }
 
 // The race's length in ticks is what sets its length in time.
@@ -471,14 +473,14 @@ TEST_CASE_FIXTURE(RaceFixture, "raceLengthsMatchTheRules") {
     double firstFinish = 0;
     double lastFinish = 0;
     for (int game = 0; game < games; ++game) {
-        Form1 form(m_desktop, random);
+        MainWindow form(m_desktop, random);
         for (int race = 1; race <= 8; ++race) {
             startRace(form);
             int first = 0;
             lastFinish += runToSettlement(form, &first);
             firstFinish += first;
             if (race < 8)
-                form.Command8->click();
+                form.nextRaceButton->click();
         }
     }
     const int races = games * 8;

@@ -1,7 +1,7 @@
+#include "about_dialog.h"
 #include "doctest_text.h"
-#include "form1.h"
 #include "form_driver.h"
-#include "frm_about.h"
+#include "main_window.h"
 #include "readable.h"
 #include "recording_desktop.h"
 #include "rules/random_source.h"
@@ -61,10 +61,10 @@ std::vector<Shown> captionedLabels(const ui::Window &window) {
 }
 
 // A race run to its end, so the board holds all six horses in their colours.
-void runRace(Form1 &form) {
-    form.Command7->click();
-    REQUIRE(tickIfEnabled(form.Timer1));
-    while (tickIfEnabled(form.Timer2)) {
+void runRace(MainWindow &form) {
+    form.startButton->click();
+    REQUIRE(tickIfEnabled(form.gateTimer));
+    while (tickIfEnabled(form.runTimer)) {
     }
 }
 
@@ -133,17 +133,17 @@ TEST_CASE("every caption stays readable on every scheme") {
         RecordingDesktop desktop;
         desktop.scheme = scheme.colors;
         rules::Mt19937Source random(7);
-        Form1 form(desktop, random);
+        MainWindow form(desktop, random);
         desktop.show(form);
         checkReadable(form);
         // The board in the horses' colours, in race 1 (scheme text) and in race 2 (fixed black).
         runRace(form);
         checkReadable(form);
-        form.Command8->click();
+        form.nextRaceButton->click();
         runRace(form);
         checkReadable(form);
 
-        form.Mnuversion->click();
+        form.versionMenu->click();
         REQUIRE(form.about());
         checkReadable(*form.about());
     }
@@ -152,10 +152,10 @@ TEST_CASE("every caption stays readable on every scheme") {
 TEST_CASE("the standard scheme shows every colour as designed") {
     RecordingDesktop desktop;
     rules::Mt19937Source random(7);
-    Form1 form(desktop, random);
+    MainWindow form(desktop, random);
     desktop.show(form);
     runRace(form);
-    form.Mnuversion->click();
+    form.versionMenu->click();
     REQUIRE(form.about());
     for (const ui::Window *window :
          {static_cast<const ui::Window *>(&form), static_cast<const ui::Window *>(form.about())}) {
@@ -175,48 +175,48 @@ TEST_CASE("the standard scheme shows every colour as designed") {
 TEST_CASE("colours of the scheme are read when drawn, not when the window was made") {
     RecordingDesktop desktop;
     rules::Mt19937Source random(7);
-    Form1 form(desktop, random);
-    CHECK(form.shownColors(*form.Label41).back == ui::slotGrey);
+    MainWindow form(desktop, random);
+    CHECK(form.shownColors(*form.balance).back == ui::slotGrey);
     desktop.scheme = highContrastBlack;
     CHECK(form.resolve(form.background()) == ui::black);
-    CHECK(form.shownColors(*form.Label41).back == ui::black);
-    CHECK(form.shownColors(*form.Label41).text == ui::white);
+    CHECK(form.shownColors(*form.balance).back == ui::black);
+    CHECK(form.shownColors(*form.balance).text == ui::white);
     // Lane tag 1: the scheme's white text on its fixed white bracket reads in black.
-    CHECK(form.shownColors(*form.Label46).back == ui::white);
-    CHECK(form.shownColors(*form.Label46).text == ui::black);
+    CHECK(form.shownColors(*form.horse(1).laneTag).back == ui::white);
+    CHECK(form.shownColors(*form.horse(1).laneTag).text == ui::black);
     // Lane tag 2's colours are both fixed.
-    CHECK(form.shownColors(*form.Label47).text == ui::white);
+    CHECK(form.shownColors(*form.horse(2).laneTag).text == ui::white);
 }
 
 TEST_CASE("the focus moves on to the next control that can take it") {
     RecordingDesktop desktop;
     rules::Mt19937Source random(7);
-    Form1 form(desktop, random);
-    CHECK(form.nextInTabOrder(nullptr) == form.Picture13);
-    CHECK(form.nextInTabOrder(nullptr, false) == form.Command7);
-    CHECK(form.nextInTabOrder(form.Picture18) == form.Command1);
+    MainWindow form(desktop, random);
+    CHECK(form.nextInTabOrder(nullptr) == form.horse(1).runner);
+    CHECK(form.nextInTabOrder(nullptr, false) == form.startButton);
+    CHECK(form.nextInTabOrder(form.horse(6).runner) == form.horse(1).stakeButton);
     // Disabled buttons are passed over, and the order comes round at its end.
-    CHECK(form.nextInTabOrder(form.Command7) == form.Picture13);
-    CHECK(form.nextInTabOrder(form.Picture13, false) == form.Command7);
+    CHECK(form.nextInTabOrder(form.startButton) == form.horse(1).runner);
+    CHECK(form.nextInTabOrder(form.horse(1).runner, false) == form.startButton);
 
-    form.Command3->click();
-    CHECK(form.nextInTabOrder(form.Picture18) == form.Command3);
-    CHECK(form.nextInTabOrder(form.Command3) == form.Command7);
-    CHECK(form.nextInTabOrder(form.Command7) == form.Command9);
+    form.horse(3).stakeButton->click();
+    CHECK(form.nextInTabOrder(form.horse(6).runner) == form.horse(3).stakeButton);
+    CHECK(form.nextInTabOrder(form.horse(3).stakeButton) == form.startButton);
+    CHECK(form.nextInTabOrder(form.startButton) == form.redoButton);
     // BETやり直し disables itself: the focus goes round to the first runner.
-    form.Command9->click();
-    CHECK(form.nextInTabOrder(form.Command9) == form.Picture13);
+    form.redoButton->click();
+    CHECK(form.nextInTabOrder(form.redoButton) == form.horse(1).runner);
 
     runRace(form);
     // Only つぎのれーすへ is enabled among the buttons; pressing it leaves the runners first.
-    CHECK(form.nextInTabOrder(form.Picture18) == form.Command8);
-    form.Command8->click();
-    CHECK(form.nextInTabOrder(form.Command8) == form.Picture13);
+    CHECK(form.nextInTabOrder(form.horse(6).runner) == form.nextRaceButton);
+    form.nextRaceButton->click();
+    CHECK(form.nextInTabOrder(form.nextRaceButton) == form.horse(1).runner);
 
     // A window where nothing can take the focus.
-    ui::frmAbout dialog(desktop);
-    dialog.cmdOK->setEnabled(false);
-    dialog.picIcon->setVisible(false);
+    ui::AboutDialog dialog(desktop);
+    dialog.okButton->setEnabled(false);
+    dialog.iconBox->setVisible(false);
     CHECK(dialog.nextInTabOrder(nullptr) == nullptr);
-    CHECK(dialog.nextInTabOrder(dialog.cmdOK) == nullptr);
+    CHECK(dialog.nextInTabOrder(dialog.okButton) == nullptr);
 }

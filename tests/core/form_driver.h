@@ -1,6 +1,6 @@
 #pragma once
 
-#include "form1_design.h"
+#include "main_window_design.h"
 #include "text.h"
 
 #include <string>
@@ -14,7 +14,7 @@ inline bool tickIfEnabled(ui::Timer *timer) {
 }
 
 // The six stake cells, separated by spaces.
-inline std::string stakesOf(const ui::Form1Design &form) {
+inline std::string stakesOf(const ui::MainWindowDesign &form) {
     std::string cells;
     for (int k = 1; k <= 6; ++k)
         cells += (k > 1 ? " " : "") + ui::toUtf8(form.horse(k).stakeCell->caption());
@@ -22,7 +22,7 @@ inline std::string stakesOf(const ui::Form1Design &form) {
 }
 
 // The finishing board, 1st to 6th, "-" for an empty slot.
-inline std::string boardOf(const ui::Form1Design &form) {
+inline std::string boardOf(const ui::MainWindowDesign &form) {
     std::string digits;
     for (const ui::Label *slot : form.finishingSlots())
         digits += slot->caption().empty() ? std::string("-") : ui::toUtf8(slot->caption());

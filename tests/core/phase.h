@@ -1,6 +1,6 @@
 #pragma once
 
-#include "form1_design.h"
+#include "main_window_design.h"
 
 #include <algorithm>
 #include <string>
@@ -8,15 +8,17 @@
 // The phase of a race is nothing but which buttons and timers are enabled.
 enum class Phase { Ready, HorseChosen, Gate, Running, Finished, None };
 
-// Command1..Command9, a slash, then Timer1..Timer3, each as 0 or 1: "111111100/000" is Ready.
-inline std::string enabledFlags(const ui::Form1Design &form) {
+// The stake buttons 1..6, start, next race and redo, a slash, then the gate, run and gallop
+// timers, each as 0 or 1: "111111100/000" is Ready.
+inline std::string enabledFlags(const ui::MainWindowDesign &form) {
     std::string flags;
     for (const ui::CommandButton *button :
-         {form.Command1, form.Command2, form.Command3, form.Command4, form.Command5, form.Command6,
-          form.Command7, form.Command8, form.Command9})
+         {form.horse(1).stakeButton, form.horse(2).stakeButton, form.horse(3).stakeButton,
+          form.horse(4).stakeButton, form.horse(5).stakeButton, form.horse(6).stakeButton,
+          form.startButton, form.nextRaceButton, form.redoButton})
         flags += button->enabled() ? '1' : '0';
     flags += '/';
-    for (const ui::Timer *timer : {form.Timer1, form.Timer2, form.Timer3})
+    for (const ui::Timer *timer : {form.gateTimer, form.runTimer, form.gallopTimer})
         flags += timer->enabled() ? '1' : '0';
     return flags;
 }
@@ -36,7 +38,7 @@ inline Phase phaseOfFlags(const std::string &flags) {
     return Phase::None;
 }
 
-inline Phase phaseOf(const ui::Form1Design &form) {
+inline Phase phaseOf(const ui::MainWindowDesign &form) {
     return phaseOfFlags(enabledFlags(form));
 }
 

@@ -1,9 +1,9 @@
+#include "about_dialog.h"
 #include "fonts.h"
-#include "form1.h"
-#include "qt_driver.h"
-#include "frm_about.h"
-#include "module1.h"
+#include "main_window.h"
+#include "player.h"
 #include "qt_desktop.h"
+#include "qt_driver.h"
 #include "rules/random_source.h"
 
 #include <QAccessible>
@@ -76,7 +76,7 @@ QColor buttonFace() {
     return QApplication::palette().color(QPalette::Button);
 }
 
-float leftSum(const Form1 &form) {
+float leftSum(const MainWindow &form) {
     float sum = 0.0f;
     for (int k = 1; k <= 6; ++k)
         sum += form.horse(k).runner->left();
@@ -117,7 +117,7 @@ private slots:
 private:
     QtRecordingDesktop m_desktop;
     rules::Mt19937Source m_random{20240601};
-    std::unique_ptr<Form1> m_form;
+    std::unique_ptr<MainWindow> m_form;
     QWidget *openDialog();
 };
 
@@ -128,7 +128,7 @@ void AboutTest::initTestCase() {
 void AboutTest::init() {
     m_desktop.services.messages.clear();
     m_desktop.services.endRequests = 0;
-    m_form = std::make_unique<Form1>(m_desktop, m_random);
+    m_form = std::make_unique<MainWindow>(m_desktop, m_random);
     m_desktop.desktop.show(*m_form);
     QVERIFY(QTest::qWaitForWindowExposed(windowOf(*m_form)));
 }
@@ -140,7 +140,7 @@ void AboutTest::cleanup() {
 }
 
 QWidget *AboutTest::openDialog() {
-    clickMenu(*m_form, m_form->Mnuversion);
+    clickMenu(*m_form, m_form->versionMenu);
     QWidget *dialog = shownAbout();
     if (!dialog || !m_form->about() || windowOf(*m_form->about()) != dialog)
         return nullptr;
@@ -154,16 +154,16 @@ void AboutTest::textsAreExact_data() {
     QTest::addColumn<QByteArray>("expected");
     // Written with escapes so that the half-width katakana cannot pass for full-width ones.
     const QByteArray halfWidthVersion = "\uFF8A\uFF9E\uFF70\uFF7C\uFF9E\uFF6E\uFF9D";
-    ui::frmAbout dialog(m_desktop);
+    ui::AboutDialog dialog(m_desktop);
     m_desktop.desktop.show(dialog);
     QTest::newRow("caption") << windowOf(dialog)->windowTitle()
                              << QByteArray("ぽてとこの" + halfWidthVersion + "情報");
-    QTest::newRow("title line") << captionOf(dialog.lblTitle) << QByteArray("ぽてとこ");
-    QTest::newRow("version line") << captionOf(dialog.lblVersion)
+    QTest::newRow("title line") << captionOf(dialog.titleLabel) << QByteArray("ぽてとこ");
+    QTest::newRow("version line") << captionOf(dialog.versionLabel)
                                   << QByteArray(halfWidthVersion + " 1.0.2");
-    QTest::newRow("button") << viewOf<QPushButton>(dialog.cmdOK)->text() << QByteArray("OK");
+    QTest::newRow("button") << viewOf<QPushButton>(dialog.okButton)->text() << QByteArray("OK");
     QTest::newRow("closing words")
-        << captionOf(dialog.lblDescription).right(12) << QByteArray("がんばって予想してねっ。");
+        << captionOf(dialog.descriptionLabel).right(12) << QByteArray("がんばって予想してねっ。");
 }
 
 void AboutTest::textsAreExact() {
@@ -173,12 +173,12 @@ void AboutTest::textsAreExact() {
 }
 
 void AboutTest::descriptionWrapsInsideItsBox() {
-    ui::frmAbout dialog(m_desktop);
+    ui::AboutDialog dialog(m_desktop);
     m_desktop.desktop.show(dialog);
-    const auto *description = viewOf<ui::qt::LabelView>(dialog.lblDescription);
+    const auto *description = viewOf<ui::qt::LabelPeer>(dialog.descriptionLabel);
     const QStringList lines = description->lines();
     QVERIFY2(lines.size() > 1, "a contact notice and the closing words take more than a line");
-    QCOMPARE(lines.join(QString()), captionOf(dialog.lblDescription));
+    QCOMPARE(lines.join(QString()), captionOf(dialog.descriptionLabel));
     const QFontMetrics metrics(description->font());
     for (const QString &line : lines)
         QVERIFY2(metrics.horizontalAdvance(line) <= description->width(), qPrintable(line));
@@ -223,14 +223,14 @@ void AboutTest::controlsStandWhereDesigned() {
     QFETCH(QString, control);
     QFETCH(QRect, place);
     QFETCH(int, em);
-    ui::frmAbout dialog(m_desktop);
+    ui::AboutDialog dialog(m_desktop);
     m_desktop.desktop.show(dialog);
     const QHash<QString, const ui::Control *> controls{
-        {QStringLiteral("picIcon"), dialog.picIcon},
-        {QStringLiteral("lblTitle"), dialog.lblTitle},
-        {QStringLiteral("lblVersion"), dialog.lblVersion},
-        {QStringLiteral("lblDescription"), dialog.lblDescription},
-        {QStringLiteral("cmdOK"), dialog.cmdOK}};
+        {QStringLiteral("picIcon"), dialog.iconBox},
+        {QStringLiteral("lblTitle"), dialog.titleLabel},
+        {QStringLiteral("lblVersion"), dialog.versionLabel},
+        {QStringLiteral("lblDescription"), dialog.descriptionLabel},
+        {QStringLiteral("cmdOK"), dialog.okButton}};
     const ui::Control *model = controls.value(control);
     QVERIFY(model);
     QWidget *widget = viewOf(model);
@@ -252,14 +252,14 @@ void AboutTest::controlsStandWhereDesigned() {
 }
 
 void AboutTest::iconShowsButtonFaceThroughItsTransparentPixels() {
-    ui::frmAbout dialog(m_desktop);
+    ui::AboutDialog dialog(m_desktop);
     m_desktop.desktop.show(dialog);
     const QImage icon = QImage(QStringLiteral(":/assets/icon_32.png"));
     QCOMPARE(icon.size(), QSize(32, 32));
-    QVERIFY(dialog.picIcon->isBordered());
-    QCOMPARE(ui::qt::imageOf(dialog.picIcon->picture()).size(), QSize(32, 32));
+    QVERIFY(dialog.iconBox->isBordered());
+    QCOMPARE(ui::qt::imageOf(dialog.iconBox->picture()).size(), QSize(32, 32));
 
-    const QImage shown = viewOf(dialog.picIcon)->grab().toImage();
+    const QImage shown = viewOf(dialog.iconBox)->grab().toImage();
     QCOMPARE(shown.size(), QSize(36, 36));
     int transparent = 0;
     int opaque = 0;
@@ -279,13 +279,13 @@ void AboutTest::iconShowsButtonFaceThroughItsTransparentPixels() {
 void AboutTest::okHasTheFocusThenTheIcon() {
     QWidget *dialog = openDialog();
     QVERIFY(dialog);
-    const ui::frmAbout *about = m_form->about();
-    QCOMPARE(QApplication::focusWidget(), viewOf(about->cmdOK));
-    QVERIFY(viewOf<QPushButton>(about->cmdOK)->isDefault());
+    const ui::AboutDialog *about = m_form->about();
+    QCOMPARE(QApplication::focusWidget(), viewOf(about->okButton));
+    QVERIFY(viewOf<QPushButton>(about->okButton)->isDefault());
     press(dialog, Qt::Key_Tab);
-    QCOMPARE(QApplication::focusWidget(), viewOf(about->picIcon));
+    QCOMPARE(QApplication::focusWidget(), viewOf(about->iconBox));
     press(dialog, Qt::Key_Tab);
-    QCOMPARE(QApplication::focusWidget(), viewOf(about->cmdOK));
+    QCOMPARE(QApplication::focusWidget(), viewOf(about->okButton));
 }
 
 void AboutTest::menuKeepsOneDialog() {
@@ -294,18 +294,18 @@ void AboutTest::menuKeepsOneDialog() {
     windowOf(*m_form)->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(windowOf(*m_form)));
 
-    clickMenu(*m_form, m_form->Mnuversion);
+    clickMenu(*m_form, m_form->versionMenu);
     QCOMPARE(aboutDialogs().size(), 1);
     QCOMPARE(aboutDialogs().first(), first.data());
     QVERIFY(QTest::qWaitForWindowActive(first));
 
-    click(m_form->about()->cmdOK);
+    click(m_form->about()->okButton);
     QVERIFY(!m_form->about());
     QTRY_VERIFY(first.isNull());
     QPointer<QWidget> second = openDialog();
     QVERIFY(second);
     QCOMPARE(aboutDialogs().size(), 1);
-    QCOMPARE(captionOf(m_form->about()->lblVersion), QStringLiteral("ﾊﾞｰｼﾞｮﾝ 1.0.2"));
+    QCOMPARE(captionOf(m_form->about()->versionLabel), QStringLiteral("ﾊﾞｰｼﾞｮﾝ 1.0.2"));
 }
 
 void AboutTest::dialogClosesAndIsDestroyed_data() {
@@ -325,15 +325,15 @@ void AboutTest::dialogClosesAndIsDestroyed() {
 
 void AboutTest::mainWindowStaysUsableWithTheDialogOpen() {
     QVERIFY(openDialog());
-    clickInWindow(m_form->Command1);
-    QCOMPARE(captionOf(m_form->Label34), QStringLiteral("1"));
-    clickInWindow(m_form->Command7);
-    QVERIFY(tickClock(m_form->Timer1));
-    QVERIFY(clockOf(m_form->Timer2)->isActive());
+    clickInWindow(m_form->horse(1).stakeButton);
+    QCOMPARE(captionOf(m_form->horse(1).stakeCell), QStringLiteral("1"));
+    clickInWindow(m_form->startButton);
+    QVERIFY(tickClock(m_form->gateTimer));
+    QVERIFY(clockOf(m_form->runTimer)->isActive());
 
     const float before = leftSum(*m_form);
     for (int tick = 0; tick < 20; ++tick)
-        QVERIFY(tickClock(m_form->Timer2));
+        QVERIFY(tickClock(m_form->runTimer));
     QVERIFY(leftSum(*m_form) > before);
     QVERIFY(shownAbout());
 }
@@ -382,20 +382,20 @@ void AboutTest::quitOnlyAsksToEnd_data() {
 void AboutTest::quitOnlyAsksToEnd() {
     QFETCH(bool, racing);
     QFETCH(bool, withDialog);
-    click(m_form->Command3);
+    click(m_form->horse(3).stakeButton);
     if (racing) {
-        click(m_form->Command7);
-        QVERIFY(tickClock(m_form->Timer1));
+        click(m_form->startButton);
+        QVERIFY(tickClock(m_form->gateTimer));
         for (int tick = 0; tick < 10; ++tick)
-            QVERIFY(tickClock(m_form->Timer2));
+            QVERIFY(tickClock(m_form->runTimer));
     }
     if (withDialog)
         QVERIFY(openDialog());
-    clickMenu(*m_form, m_form->Mnuquit);
+    clickMenu(*m_form, m_form->quitMenu);
     QCOMPARE(m_desktop.services.endRequests, 1);
     QVERIFY(m_desktop.services.messages.isEmpty());
-    QCOMPARE(Module1::Points, 29.0);
-    QCOMPARE(captionOf(m_form->Label36), QStringLiteral("1"));
+    QCOMPARE(player::points, 29.0);
+    QCOMPARE(captionOf(m_form->horse(3).stakeCell), QStringLiteral("1"));
 }
 
 // With the real desktop, quitting mid-race with the dialog open returns from the event loop
@@ -403,28 +403,29 @@ void AboutTest::quitOnlyAsksToEnd() {
 void AboutTest::quitDuringARaceEndsTheProgramAtOnce() {
     ui::qt::SystemServices services;
     ui::qt::QtDesktop desktop(services);
-    auto form = std::make_unique<Form1>(desktop, m_random);
+    auto form = std::make_unique<MainWindow>(desktop, m_random);
     desktop.show(*form);
     QVERIFY(QTest::qWaitForWindowExposed(windowOf(*form)));
     QPointer<QWidget> dialog;
     bool raceWasRunning = false;
     QTimer::singleShot(0, this, [&] {
-        click(form->Command2);
-        click(form->Command7);
-        tickClock(form->Timer1);
-        clickMenu(*form, form->Mnuversion);
+        click(form->horse(2).stakeButton);
+        click(form->startButton);
+        tickClock(form->gateTimer);
+        clickMenu(*form, form->versionMenu);
         dialog = shownAbout();
         QTimer::singleShot(50, this, [&] {
-            raceWasRunning = clockOf(form->Timer2)->isActive() && form->Picture14->left() > 480.0f;
-            clickMenu(*form, form->Mnuquit);
+            raceWasRunning =
+                clockOf(form->runTimer)->isActive() && form->horse(2).runner->left() > 480.0f;
+            clickMenu(*form, form->quitMenu);
         });
     });
     QCOMPARE(runEventLoop(), 0);
     QVERIFY(raceWasRunning);
     QVERIFY(dialog);
-    QVERIFY(form->Label59->caption().empty());
-    QCOMPARE(Module1::Points, 29.0);
-    QCOMPARE(captionOf(form->Label41), QStringLiteral("29"));
+    QVERIFY(form->finishingSlots()[5]->caption().empty());
+    QCOMPARE(player::points, 29.0);
+    QCOMPARE(captionOf(form->balance), QStringLiteral("29"));
 
     // Ending the program takes the dialog with the main window.
     form.reset();
@@ -432,9 +433,9 @@ void AboutTest::quitDuringARaceEndsTheProgramAtOnce() {
 }
 
 void AboutTest::pictureControlsHaveAccessibleNames() {
-    ui::frmAbout dialog(m_desktop);
+    ui::AboutDialog dialog(m_desktop);
     m_desktop.desktop.show(dialog);
-    QStringList names{viewOf(dialog.picIcon)->accessibleName()};
+    QStringList names{viewOf(dialog.iconBox)->accessibleName()};
     // The runners are drawn by the track: screen readers find them as its children.
     QAccessibleInterface *track =
         QAccessible::queryAccessibleInterface(trackOf(m_form->horse(1).runner));

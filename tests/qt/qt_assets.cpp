@@ -1,5 +1,5 @@
+#include "peers.h"
 #include "picture.h"
-#include "views.h"
 
 #include <QFile>
 #include <QImage>

@@ -1,9 +1,9 @@
 #include "design_only.h"
 #include "fonts.h"
-#include "form1.h"
-#include "form1_design.h"
+#include "main_window.h"
+#include "main_window_design.h"
+#include "player.h"
 #include "qt_driver.h"
-#include "module1.h"
 #include "rules/random_source.h"
 
 #include <QApplication>
@@ -25,7 +25,7 @@ QColor expectedColor(const QString &name) {
     return QColor(name);
 }
 
-QStringList columnOfMarks(const ui::Form1Design &form, int tipster) {
+QStringList columnOfMarks(const ui::MainWindowDesign &form, int tipster) {
     QStringList marks;
     for (int k = 1; k <= 6; ++k)
         marks << captionOf(form.horse(k).markCells[tipster]);
@@ -83,8 +83,8 @@ void BoardTest::windowFrame() {
     QVERIFY(!window->menuBar()->isNativeMenuBar());
     const QList<QAction *> entries = window->menuBar()->actions();
     QCOMPARE(entries.size(), 2);
-    QCOMPARE(entries[0], actionOf(form, form.Mnuversion));
-    QCOMPARE(entries[1], actionOf(form, form.Mnuquit));
+    QCOMPARE(entries[0], actionOf(form, form.versionMenu));
+    QCOMPARE(entries[1], actionOf(form, form.quitMenu));
     QCOMPARE(entries[0]->objectName(), QStringLiteral("Mnuversion"));
     QCOMPARE(entries[1]->objectName(), QStringLiteral("Mnuquit"));
     QCOMPARE(entries[0]->text(), QStringLiteral("ばあじょん情報"));
@@ -103,15 +103,24 @@ void BoardTest::controlCounts() {
     m_desktop.desktop.show(form);
     QWidget *window = windowOf(form);
     QCOMPARE(window->findChildren<ui::qt::TrackView *>().size(), 1);
-    QCOMPARE(window->findChildren<ui::qt::LabelView *>().size(), 62);
-    QCOMPARE(window->findChildren<ui::qt::ButtonView *>().size(), 9);
-    QCOMPARE(window->findChildren<ui::qt::PictureView *>().size(), 12);
-    QCOMPARE(window->findChildren<ui::qt::TimerView *>().size(), 3);
+    QCOMPARE(window->findChildren<ui::qt::LabelPeer *>().size(), 62);
+    QCOMPARE(window->findChildren<ui::qt::ButtonPeer *>().size(), 9);
+    QCOMPARE(window->findChildren<ui::qt::PicturePeer *>().size(), 12);
+    QCOMPARE(window->findChildren<ui::qt::TimerPeer *>().size(), 3);
     auto *track = window->findChild<ui::qt::TrackView *>();
-    const QList<const ui::Control *> onTrack{
-        form.Label1,    form.Line1,     form.Line2,     form.Line3,     form.Line4,
-        form.Line5,     form.Line6,     form.Picture13, form.Picture14, form.Picture15,
-        form.Picture16, form.Picture17, form.Picture18};
+    const QList<const ui::Control *> onTrack{form.turf,
+                                             form.gateLine,
+                                             form.gateDoors[0],
+                                             form.gateDoors[1],
+                                             form.gateDoors[2],
+                                             form.gateDoors[3],
+                                             form.gateDoors[4],
+                                             form.horse(1).runner,
+                                             form.horse(2).runner,
+                                             form.horse(3).runner,
+                                             form.horse(4).runner,
+                                             form.horse(5).runner,
+                                             form.horse(6).runner};
     for (const ui::Control *control : form.controls()) {
         const QWidget *shown = viewOf(control);
         QVERIFY2(shown, control->name().c_str());
@@ -225,8 +234,8 @@ void BoardTest::labelsInDesignState() {
         windowOf(form)->findChild<QWidget *>(QString::fromLatin1(QTest::currentDataTag()));
     QVERIFY(view);
     // The turf is the track's ground, with no caption and so no font of its own.
-    const auto *labelView = qobject_cast<const ui::qt::LabelView *>(view);
-    QCOMPARE(!labelView, view->objectName() == QLatin1String("Label1"));
+    const auto *labelPeer = qobject_cast<const ui::qt::LabelPeer *>(view);
+    QCOMPARE(!labelPeer, view->objectName() == QLatin1String("Label1"));
     const ui::Control *control = nullptr;
     for (const ui::Control *candidate : form.controls()) {
         if (QString::fromStdString(candidate->name()) == view->objectName())
@@ -237,7 +246,7 @@ void BoardTest::labelsInDesignState() {
     QCOMPARE(viewOf(label), view);
     QCOMPARE(view->geometry(), place);
     QCOMPARE(captionOf(label), caption);
-    if (labelView) {
+    if (labelPeer) {
         QCOMPARE(view->font().pixelSize(), em);
         QCOMPARE(view->font().family(), QStringLiteral("ＭＳ Ｐゴシック"));
     }
@@ -270,7 +279,7 @@ void BoardTest::buttonsInDesignState() {
 
     DesignOnly form(m_desktop);
     m_desktop.desktop.show(form);
-    const auto *button = windowOf(form)->findChild<ui::qt::ButtonView *>(
+    const auto *button = windowOf(form)->findChild<ui::qt::ButtonPeer *>(
         QString::fromLatin1(QTest::currentDataTag()));
     QVERIFY(button);
     QCOMPARE(button->geometry(), place);
@@ -286,7 +295,7 @@ void BoardTest::picturesLinesAndTimers() {
     DesignOnly form(m_desktop);
     m_desktop.desktop.show(form);
     for (int k = 1; k <= 6; ++k) {
-        const ui::Form1Design::Horse &horse = form.horse(k);
+        const ui::MainWindowDesign::Horse &horse = form.horse(k);
         QVERIFY(trackOf(horse.runner));
         QCOMPARE(placeOf(horse.runner), QRect(32, 192 + 56 * (k - 1), 58, 41));
         QCOMPARE(horse.runner->left(), 480.0f);
@@ -298,24 +307,25 @@ void BoardTest::picturesLinesAndTimers() {
 
     // The gate line in the window-text colour, the doors unseen in the turf's green.
     const QImage shot = mainWindowOf(form)->centralWidget()->grab().toImage();
-    QCOMPARE(placeOf(form.Line1), QRect(96, 184, 1, 344));
+    QCOMPARE(placeOf(form.gateLine), QRect(96, 184, 1, 344));
     for (const int y : {185, 300, 527})
         QCOMPARE(shot.pixelColor(96, y), paletteColor(QPalette::WindowText));
-    ui::Line *const doors[] = {form.Line2, form.Line3, form.Line4, form.Line5, form.Line6};
+    ui::Line *const doors[] = {form.gateDoors[0], form.gateDoors[1], form.gateDoors[2],
+                               form.gateDoors[3], form.gateDoors[4]};
     for (int i = 0; i < 5; ++i) {
         QCOMPARE(placeOf(doors[i]), QRect(96, 240 + 56 * i, 48, 1));
         for (const int x : {97, 120, 143})
             QCOMPARE(shot.pixelColor(x, 240 + 56 * i), QColor(0, 128, 0));
     }
 
-    QCOMPARE(form.Timer1->interval(), 1500);
-    QCOMPARE(form.Timer2->interval(), 1);
-    QCOMPARE(form.Timer3->interval(), 200);
+    QCOMPARE(form.gateTimer->interval(), 1500);
+    QCOMPARE(form.runTimer->interval(), 1);
+    QCOMPARE(form.gallopTimer->interval(), 200);
     // The running step asks for 1 ms and gets the desktop's shortest period.
-    QCOMPARE(clockOf(form.Timer1)->interval(), 1500);
-    QCOMPARE(clockOf(form.Timer2)->interval(), 10);
-    QCOMPARE(clockOf(form.Timer3)->interval(), 200);
-    for (ui::Timer *timer : {form.Timer1, form.Timer2, form.Timer3}) {
+    QCOMPARE(clockOf(form.gateTimer)->interval(), 1500);
+    QCOMPARE(clockOf(form.runTimer)->interval(), 10);
+    QCOMPARE(clockOf(form.gallopTimer)->interval(), 200);
+    for (ui::Timer *timer : {form.gateTimer, form.runTimer, form.gallopTimer}) {
         QVERIFY(!timer->enabled());
         QVERIFY(!clockOf(timer)->isActive());
         QCOMPARE(clockOf(timer)->timerType(), Qt::PreciseTimer);
@@ -326,12 +336,12 @@ void BoardTest::picturesLinesAndTimers() {
 void BoardTest::wrappedColumnsShowSixLines() {
     DesignOnly form(m_desktop);
     m_desktop.desktop.show(form);
-    QCOMPARE(viewOf<ui::qt::LabelView>(form.Label2)->lines(),
+    QCOMPARE(viewOf<ui::qt::LabelPeer>(form.forecastHorseNumbers)->lines(),
              QStringList({"1", "2", "3", "4", "5", "6"}));
-    QCOMPARE(viewOf<ui::qt::LabelView>(form.Label27)->lines(),
+    QCOMPARE(viewOf<ui::qt::LabelPeer>(form.oddsUnits)->lines(),
              QStringList(6, QStringLiteral("ばい")));
     // A word too wide for its box stays whole.
-    QCOMPARE(viewOf<ui::qt::LabelView>(form.Label42)->lines(),
+    QCOMPARE(viewOf<ui::qt::LabelPeer>(form.balanceUnit)->lines(),
              QStringList{QStringLiteral("point")});
 }
 
@@ -339,23 +349,25 @@ void BoardTest::stackingPutsRunnersAndButtonsOnTop() {
     DesignOnly form(m_desktop);
     m_desktop.desktop.show(form);
     QWidget *client = mainWindowOf(form)->centralWidget();
-    ui::qt::TrackView *track = trackOf(form.Picture13);
-    QCOMPARE(client->childAt(placeOf(form.Picture13).center()), track);
-    QCOMPARE(client->childAt(placeOf(form.Picture18).center()), track);
+    ui::qt::TrackView *track = trackOf(form.horse(1).runner);
+    QCOMPARE(client->childAt(placeOf(form.horse(1).runner).center()), track);
+    QCOMPARE(client->childAt(placeOf(form.horse(6).runner).center()), track);
     QCOMPARE(client->childAt(QPoint(300, 400)), track);
-    QCOMPARE(client->childAt(viewOf(form.Command7)->geometry().center()), viewOf(form.Command7));
+    QCOMPARE(client->childAt(viewOf(form.startButton)->geometry().center()),
+             viewOf(form.startButton));
     // The stake buttons overlap their neighbours by one pixel.
-    QVERIFY(client->childAt(QPoint(248, 20)) == viewOf(form.Command1) ||
-            client->childAt(QPoint(248, 20)) == viewOf(form.Command2));
+    QVERIFY(client->childAt(QPoint(248, 20)) == viewOf(form.horse(1).stakeButton) ||
+            client->childAt(QPoint(248, 20)) == viewOf(form.horse(2).stakeButton));
 
     // A runner across the gate shows whole, above the turf and the gate line; the line shows
     // beside it.
-    form.Picture14->setLeft(1200.0f);
-    const QRect runner = placeOf(form.Picture14);
+    form.horse(2).runner->setLeft(1200.0f);
+    const QRect runner = placeOf(form.horse(2).runner);
     QCOMPARE(runner, QRect(80, 248, 58, 41));
     const QImage shot = client->grab().toImage().convertToFormat(QImage::Format_RGB32);
-    QCOMPARE(shot.copy(runner),
-             ui::qt::imageOf(form.Picture14->picture()).convertToFormat(QImage::Format_RGB32));
+    QCOMPARE(
+        shot.copy(runner),
+        ui::qt::imageOf(form.horse(2).runner->picture()).convertToFormat(QImage::Format_RGB32));
     QCOMPARE(shot.pixelColor(96, runner.top() - 2), paletteColor(QPalette::WindowText));
     QCOMPARE(shot.pixelColor(96, runner.bottom() + 2), paletteColor(QPalette::WindowText));
     // Each lane tag lies over the turf's left edge, as it does alone.
@@ -371,7 +383,7 @@ void BoardTest::stackingPutsRunnersAndButtonsOnTop() {
 void BoardTest::runnersStartWithAPictureOfTheirOwn() {
     DesignOnly form(m_desktop);
     for (int k = 1; k <= 6; ++k) {
-        const ui::Form1Design::Horse &horse = form.horse(k);
+        const ui::MainWindowDesign::Horse &horse = form.horse(k);
         QVERIFY(horse.runner->picture());
         QVERIFY(horse.runner->picture() != horse.frameA->picture());
         QVERIFY(!ui::qt::imageOf(horse.frameA->picture()).isNull());
@@ -384,9 +396,9 @@ void BoardTest::runnersStartWithAPictureOfTheirOwn() {
 
 void BoardTest::startUpShowsBalanceAndAForecast() {
     rules::Mt19937Source random(7);
-    Form1 form(m_desktop, random);
-    QCOMPARE(Module1::Points, 30.0);
-    QCOMPARE(captionOf(form.Label41), QStringLiteral("30"));
+    MainWindow form(m_desktop, random);
+    QCOMPARE(player::points, 30.0);
+    QCOMPARE(captionOf(form.balance), QStringLiteral("30"));
     for (int t = 0; t < 4; ++t) {
         const QStringList marks = columnOfMarks(form, t);
         QCOMPARE(marks.count(QStringLiteral("◎")), 1);
@@ -405,7 +417,7 @@ void BoardTest::startUpShowsBalanceAndAForecast() {
         sum += expected;
     }
     QCOMPARE(sum, 48);
-    QCOMPARE(captionOf(form.Label44), QStringLiteral("1"));
+    QCOMPARE(captionOf(form.raceNumber), QStringLiteral("1"));
     for (const ui::Label *slot : form.finishingSlots())
         QVERIFY(slot->caption().empty());
     QVERIFY(m_desktop.services.messages.isEmpty());
@@ -413,8 +425,8 @@ void BoardTest::startUpShowsBalanceAndAForecast() {
 
 void BoardTest::differentSeedsGiveDifferentForecasts() {
     rules::Mt19937Source first(1), second(2);
-    Form1 a(m_desktop, first);
-    Form1 b(m_desktop, second);
+    MainWindow a(m_desktop, first);
+    MainWindow b(m_desktop, second);
     QStringList marksA, marksB;
     for (int t = 0; t < 4; ++t) {
         marksA << columnOfMarks(a, t);
@@ -426,12 +438,14 @@ void BoardTest::differentSeedsGiveDifferentForecasts() {
 void BoardTest::focusOrderSkipsDisabledButtons() {
     DesignOnly form(m_desktop);
     QVERIFY(showActive(m_desktop, form));
-    QCOMPARE(focusedControl(form), form.Picture13);
+    QCOMPARE(focusedControl(form), form.horse(1).runner);
 
     const QList<const ui::Control *> expected{
-        form.Picture14, form.Picture15, form.Picture16, form.Picture17, form.Picture18,
-        form.Command1,  form.Command2,  form.Command3,  form.Command4,  form.Command5,
-        form.Command6,  form.Command7,  form.Picture13};
+        form.horse(2).runner,      form.horse(3).runner,      form.horse(4).runner,
+        form.horse(5).runner,      form.horse(6).runner,      form.horse(1).stakeButton,
+        form.horse(2).stakeButton, form.horse(3).stakeButton, form.horse(4).stakeButton,
+        form.horse(5).stakeButton, form.horse(6).stakeButton, form.startButton,
+        form.horse(1).runner};
     for (const ui::Control *next : expected) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QCOMPARE(focusedControl(form), next);
@@ -445,20 +459,20 @@ void BoardTest::focusOrderSkipsDisabledButtons() {
 
 void BoardTest::enterAndSpacePressOnlyAFocusedButton() {
     rules::Mt19937Source random(3);
-    Form1 form(m_desktop, random);
+    MainWindow form(m_desktop, random);
     QVERIFY(showActive(m_desktop, form));
 
-    QCOMPARE(focusedControl(form), form.Picture13);
+    QCOMPARE(focusedControl(form), form.horse(1).runner);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
-    QCOMPARE(captionOf(form.Label41), QStringLiteral("30"));
+    QCOMPARE(captionOf(form.balance), QStringLiteral("30"));
 
-    viewOf(form.Command3)->setFocus();
-    QTest::keyClick(viewOf(form.Command3), Qt::Key_Return);
-    QTest::keyClick(viewOf(form.Command3), Qt::Key_Enter);
-    QTest::keyClick(viewOf(form.Command3), Qt::Key_Space);
-    QCOMPARE(captionOf(form.Label36), QStringLiteral("3"));
-    QCOMPARE(captionOf(form.Label41), QStringLiteral("27"));
+    viewOf(form.horse(3).stakeButton)->setFocus();
+    QTest::keyClick(viewOf(form.horse(3).stakeButton), Qt::Key_Return);
+    QTest::keyClick(viewOf(form.horse(3).stakeButton), Qt::Key_Enter);
+    QTest::keyClick(viewOf(form.horse(3).stakeButton), Qt::Key_Space);
+    QCOMPARE(captionOf(form.horse(3).stakeCell), QStringLiteral("3"));
+    QCOMPARE(captionOf(form.balance), QStringLiteral("27"));
 }
 
 QTEST_MAIN(BoardTest)

@@ -1,14 +1,10 @@
 #pragma once
 
-// The form driver of tests/core, for the Qt windows: the same model-level reading of the board,
-// and input delivered through the Qt views as the player and the desktop deliver it.
-#include "form_driver.h"
-
-#include "form1_design.h"
-#include "frm_about.h"
+#include "about_dialog.h"
+#include "main_window_design.h"
+#include "peers.h"
 #include "qt_desktop.h"
 #include "track_view.h"
-#include "views.h"
 
 #include <QApplication>
 #include <QMainWindow>
@@ -90,8 +86,8 @@ inline QMainWindow *mainWindowOf(const ui::Window &window) {
 }
 
 // The clock that ticks a model timer.
-inline ui::qt::TimerView *clockOf(const ui::Timer *timer) {
-    return dynamic_cast<ui::qt::TimerView *>(timer->peer());
+inline ui::qt::TimerPeer *clockOf(const ui::Timer *timer) {
+    return dynamic_cast<ui::qt::TimerPeer *>(timer->peer());
 }
 
 // Input as the player and the desktop deliver it: real mouse clicks, which a disabled button
@@ -107,7 +103,7 @@ inline void click(const ui::CommandButton *button) {
 // A tick of the timer's clock if it is running, as Qt delivers one; the model's own
 // tickIfEnabled goes round the clock.
 inline bool tickClock(const ui::Timer *timer) {
-    ui::qt::TimerView *clock = clockOf(timer);
+    ui::qt::TimerPeer *clock = clockOf(timer);
     if (!clock || !clock->isActive())
         return false;
     QMetaObject::invokeMethod(clock, "timeout");

@@ -1,5 +1,5 @@
 #include "fonts.h"
-#include "form1.h"
+#include "main_window.h"
 #include "qt_driver.h"
 #include "rules/random_source.h"
 
@@ -81,7 +81,7 @@ private:
     QtRecordingDesktop m_desktop;
     rules::Mt19937Source m_random{1};
     // The same window built here, on the same screen, gives the real one's layout.
-    std::unique_ptr<Form1> m_layout;
+    std::unique_ptr<MainWindow> m_layout;
     QWidget *m_layoutWindow = nullptr;
     QProcess m_program;
     QString m_main;
@@ -90,7 +90,7 @@ private:
 void EndToEndTest::initTestCase() {
     QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
     ui::qt::installFontSubstitutes();
-    m_layout = std::make_unique<Form1>(m_desktop, m_random);
+    m_layout = std::make_unique<MainWindow>(m_desktop, m_random);
     m_desktop.desktop.show(*m_layout);
     // Laid out once shown; it need not stay on the screen, where it could take the clicks.
     m_layoutWindow = windowOf(*m_layout);
@@ -229,8 +229,8 @@ void EndToEndTest::raceAnswerTheBoxesNextRaceAndQuit() {
     QCOMPARE(size, m_layoutWindow->size());
 
     // One point on horse 1, so the race ends in two boxes: all home, then won or lost.
-    click(m_layout->Command1);
-    click(m_layout->Command7);
+    click(m_layout->horse(1).stakeButton);
+    click(m_layout->startButton);
     QElapsedTimer race;
     race.start();
     for (const auto &[which, timeoutMs] :
@@ -263,7 +263,7 @@ void EndToEndTest::raceAnswerTheBoxesNextRaceAndQuit() {
              qPrintable(QStringLiteral("the board shows %1").arg(order)));
     qInfo("finishing order on the board: %s", qPrintable(order));
 
-    click(m_layout->Command8);
+    click(m_layout->nextRaceButton);
     QVERIFY2(waitUntil(
                  [&] {
                      const QList<QColor> colours = slotColours();
@@ -274,7 +274,7 @@ void EndToEndTest::raceAnswerTheBoxesNextRaceAndQuit() {
     qInfo("race 2: the board is grey again");
 
     for (const QString &key : {QStringLiteral("Escape"), QStringLiteral("Return")}) {
-        clickMenu(m_layout->Mnuversion);
+        clickMenu(m_layout->versionMenu);
         const QString about = waitForWindow(aboutTitle, stepTimeoutMs);
         QVERIFY2(!about.isEmpty(),
                  qPrintable(QStringLiteral("no version dialog came%1").arg(ended())));
@@ -297,7 +297,7 @@ void EndToEndTest::raceAnswerTheBoxesNextRaceAndQuit() {
         QVERIFY2(waitUntilGone(about), qPrintable(key + QStringLiteral(" left the dialog open")));
     }
 
-    clickMenu(m_layout->Mnuquit);
+    clickMenu(m_layout->quitMenu);
     QVERIFY2(m_program.waitForFinished(stepTimeoutMs), "the program did not end on quit");
     qInfo("exit status %d, code %d", int(m_program.exitStatus()), m_program.exitCode());
     QCOMPARE(m_program.exitStatus(), QProcess::NormalExit);

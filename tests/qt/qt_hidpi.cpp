@@ -1,7 +1,7 @@
+#include "about_dialog.h"
 #include "fonts.h"
-#include "form1.h"
+#include "main_window.h"
 #include "qt_driver.h"
-#include "frm_about.h"
 #include "rules/random_source.h"
 
 #include <QSet>
@@ -69,7 +69,7 @@ void HiDpiTest::initTestCase() {
 
 void HiDpiTest::windowKeepsItsProportions() {
     rules::Mt19937Source random(1);
-    Form1 model(m_desktop, random);
+    MainWindow model(m_desktop, random);
     m_desktop.desktop.show(model);
     QMainWindow &form = *mainWindowOf(model);
     QVERIFY(QTest::qWaitForWindowExposed(&form));
@@ -96,16 +96,16 @@ void HiDpiTest::runnersShowOnlyTheirFramesColours() {
     QFETCH(bool, gallopedToB);
 
     rules::Mt19937Source random(7);
-    Form1 model(m_desktop, random);
+    MainWindow model(m_desktop, random);
     m_desktop.desktop.show(model);
     QWidget &form = *windowOf(model);
     QVERIFY(QTest::qWaitForWindowExposed(&form));
-    const Form1::Horse &h = model.horse(horse);
+    const MainWindow::Horse &h = model.horse(horse);
     if (gallopedToB) {
-        click(model.Command7);
-        QVERIFY(tickClock(model.Timer1));
-        QVERIFY(tickClock(model.Timer3));
-        QVERIFY(tickClock(model.Timer3));
+        click(model.startButton);
+        QVERIFY(tickClock(model.gateTimer));
+        QVERIFY(tickClock(model.gallopTimer));
+        QVERIFY(tickClock(model.gallopTimer));
         QCOMPARE(h.runner->picture(), h.frameB->picture());
     }
 
@@ -166,7 +166,7 @@ void HiDpiTest::runnersShowOnlyTheirFramesColours() {
 // would be blown up smoothly on a high-density screen.
 void HiDpiTest::windowIconOffersThePixelArtAtEveryScale() {
     rules::Mt19937Source random(1);
-    Form1 model(m_desktop, random);
+    MainWindow model(m_desktop, random);
     m_desktop.desktop.show(model);
     QWidget &form = *windowOf(model);
     const QImage art =
@@ -191,10 +191,10 @@ void HiDpiTest::windowIconOffersThePixelArtAtEveryScale() {
 // Nearest-neighbour puts the icon's own colour on the device pixel under the middle of each of
 // its pixels, at any scale; smoothing would mix in the neighbours.
 void HiDpiTest::versionDialogDrawsTheIconPixelForPixel() {
-    ui::frmAbout model(m_desktop);
+    ui::AboutDialog model(m_desktop);
     m_desktop.desktop.show(model);
     QWidget &about = *windowOf(model);
-    QWidget *picIcon = viewOf(model.picIcon);
+    QWidget *picIcon = viewOf(model.iconBox);
     QVERIFY(QTest::qWaitForWindowExposed(&about));
     const QImage art =
         QImage(QStringLiteral(":/assets/icon_32.png")).convertToFormat(QImage::Format_ARGB32);

@@ -1,9 +1,9 @@
+#include "about_dialog.h"
 #include "fonts.h"
-#include "form1.h"
-#include "qt_driver.h"
-#include "frm_about.h"
-#include "module1.h"
+#include "main_window.h"
+#include "player.h"
 #include "qt_desktop.h"
+#include "qt_driver.h"
 #include "rules/random_source.h"
 #include "screen_phase.h"
 
@@ -35,8 +35,8 @@ QString colourName(ui::Rgb colour) {
 }
 
 // Everything a handler could change but the runners' pictures, which the gallop may swap.
-QString snapshot(const Form1 &form) {
-    QStringList parts{QString::number(Module1::Points, 'f', 0)};
+QString snapshot(const MainWindow &form) {
+    QStringList parts{QString::number(player::points, 'f', 0)};
     for (const ui::Control *control : form.controls()) {
         const QString name = QString::fromStdString(control->name());
         if (control->kind() == ui::Control::Kind::Label) {
@@ -60,29 +60,30 @@ QString snapshot(const Form1 &form) {
     return parts.join(QLatin1Char(' '));
 }
 
-void driveTo(Form1 &form, Phase phase) {
+void driveTo(MainWindow &form, Phase phase) {
     if (phase == Phase::Ready)
         return;
-    click(form.Command3);
-    click(form.Command3);
+    click(form.horse(3).stakeButton);
+    click(form.horse(3).stakeButton);
     if (phase == Phase::HorseChosen)
         return;
-    click(form.Command7);
+    click(form.startButton);
     if (phase == Phase::Gate)
         return;
-    tickClock(form.Timer1);
+    tickClock(form.gateTimer);
     // Far fewer ticks than the first horse needs to finish.
     for (int i = 0; i < 20; ++i)
-        tickClock(form.Timer2);
+        tickClock(form.runTimer);
     if (phase == Phase::Running)
         return;
-    while (tickClock(form.Timer2)) {
+    while (tickClock(form.runTimer)) {
     }
 }
 
-QList<ui::CommandButton *> buttons(const Form1 &form) {
-    return {form.Command1, form.Command2, form.Command3, form.Command4, form.Command5,
-            form.Command6, form.Command7, form.Command8, form.Command9};
+QList<ui::CommandButton *> buttons(const MainWindow &form) {
+    return {form.horse(1).stakeButton, form.horse(2).stakeButton, form.horse(3).stakeButton,
+            form.horse(4).stakeButton, form.horse(5).stakeButton, form.horse(6).stakeButton,
+            form.startButton,          form.nextRaceButton,       form.redoButton};
 }
 
 } // namespace
@@ -116,7 +117,7 @@ void InputTest::disabledButtonsIgnoreClicks() {
     QFETCH(int, phase);
     QtRecordingDesktop desktop;
     rules::Mt19937Source random(3);
-    Form1 form(desktop, random);
+    MainWindow form(desktop, random);
     desktop.desktop.show(form);
     driveTo(form, static_cast<Phase>(phase));
     QCOMPARE(screenPhase(form), static_cast<Phase>(phase));
@@ -145,13 +146,13 @@ void InputTest::aMessageBoxHoldsOffTheMainWindow() {
     RealBoxServices services;
     ui::qt::QtDesktop desktop(services);
     rules::Mt19937Source random(4);
-    Form1 form(desktop, random);
+    MainWindow form(desktop, random);
     desktop.show(form);
     QWidget *window = windowOf(form);
     QVERIFY(QTest::qWaitForWindowExposed(window));
-    click(form.Command1);
-    click(form.Command7);
-    QVERIFY(tickClock(form.Timer1));
+    click(form.horse(1).stakeButton);
+    click(form.startButton);
+    QVERIFY(tickClock(form.gateTimer));
 
     QStringList boxes;
     QStringList changes;
@@ -173,8 +174,8 @@ void InputTest::aMessageBoxHoldsOffTheMainWindow() {
         const QString before = snapshot(form);
         for (ui::CommandButton *button : buttons(form))
             clickInWindow(button);
-        clickMenu(form, form.Mnuversion);
-        clickMenu(form, form.Mnuquit);
+        clickMenu(form, form.versionMenu);
+        clickMenu(form, form.quitMenu);
         // Long enough for the race's own timers to act, were any of them left on.
         QTest::qWait(300);
         if (snapshot(form) != before)
@@ -184,7 +185,7 @@ void InputTest::aMessageBoxHoldsOffTheMainWindow() {
     });
     watcher.start();
     int ticks = 0;
-    while (tickClock(form.Timer2))
+    while (tickClock(form.runTimer))
         QVERIFY(++ticks < 100000);
     watcher.stop();
 
@@ -200,15 +201,15 @@ void InputTest::aMessageBoxHoldsOffTheMainWindow() {
     QCOMPARE(shown, QWidgetList{window});
     QCOMPARE(screenPhase(form), Phase::Finished);
 
-    clickMenu(form, form.Mnuversion);
+    clickMenu(form, form.versionMenu);
     QPointer<QWidget> about = shownAbout();
     QVERIFY(about);
     QVERIFY(form.about());
-    click(form.about()->cmdOK);
+    click(form.about()->okButton);
     QVERIFY(!form.about());
-    clickInWindow(form.Command8);
-    QCOMPARE(captionOf(form.Label44), QStringLiteral("2"));
-    clickMenu(form, form.Mnuquit);
+    clickInWindow(form.nextRaceButton);
+    QCOMPARE(captionOf(form.raceNumber), QStringLiteral("2"));
+    clickMenu(form, form.quitMenu);
     QCOMPARE(services.endRequests, 1);
 }
 
@@ -224,12 +225,12 @@ void InputTest::closingTheWindowEndsTheGame() {
     QFETCH(int, phase);
     QtRecordingDesktop desktop;
     rules::Mt19937Source random(5);
-    Form1 form(desktop, random);
+    MainWindow form(desktop, random);
     desktop.desktop.show(form);
     driveTo(form, static_cast<Phase>(phase));
     const qsizetype messages = desktop.services.messages.size();
     QPointer<QWidget> window = windowOf(form);
-    const QList<ui::qt::TimerView *> clocks = window->findChildren<ui::qt::TimerView *>();
+    const QList<ui::qt::TimerPeer *> clocks = window->findChildren<ui::qt::TimerPeer *>();
     QCOMPARE(clocks.size(), 3);
 
     QVERIFY(window->close());
@@ -238,7 +239,7 @@ void InputTest::closingTheWindowEndsTheGame() {
     QVERIFY(!windowOf(form));
     for (const ui::Timer *timer : form.timers())
         QVERIFY(!timer->enabled());
-    for (const ui::qt::TimerView *clock : clocks)
+    for (const ui::qt::TimerPeer *clock : clocks)
         QVERIFY(!clock->isActive());
     const QString closed = snapshot(form);
     // Long enough for the gate to open and a race to be run, were any timer left on.

@@ -1,7 +1,7 @@
+#include "about_dialog.h"
 #include "fonts.h"
-#include "form1.h"
+#include "main_window.h"
 #include "qt_driver.h"
-#include "frm_about.h"
 #include "readable.h"
 #include "rules/random_source.h"
 #include "scheme.h"
@@ -88,20 +88,20 @@ void SchemeTest::aSchemeSwitchedMidGameRepaintsEverything() {
     QFETCH(QColor, gate);
     const QPalette standard = QApplication::palette();
     rules::Mt19937Source random(11);
-    Form1 form(m_desktop, random);
+    MainWindow form(m_desktop, random);
     m_desktop.desktop.show(form);
     QWidget *window = windowOf(form);
     QVERIFY(QTest::qWaitForWindowExposed(window));
     if (races > 0) {
-        click(form.Command1);
-        click(form.Command7);
-        QVERIFY(tickClock(form.Timer1));
-        while (tickClock(form.Timer2)) {
+        click(form.horse(1).stakeButton);
+        click(form.startButton);
+        QVERIFY(tickClock(form.gateTimer));
+        while (tickClock(form.runTimer)) {
         }
     }
     if (races > 1)
-        click(form.Command8);
-    clickMenu(form, form.Mnuversion);
+        click(form.nextRaceButton);
+    clickMenu(form, form.versionMenu);
     QVERIFY(form.about());
     QWidget *about = windowOf(*form.about());
     QVERIFY(QTest::qWaitForWindowExposed(about));
@@ -117,10 +117,10 @@ void SchemeTest::aSchemeSwitchedMidGameRepaintsEverything() {
     const QImage aboutShot = shotOf(about);
     // The window's ground, between the race buttons and the turf; a plain label's face.
     QCOMPARE(mainShot.pixelColor(300, 176), dark.color(QPalette::HighlightedText));
-    QCOMPARE(mainShot.pixelColor(viewOf(form.Label40)->geometry().topLeft()),
+    QCOMPARE(mainShot.pixelColor(viewOf(form.balanceCaption)->geometry().topLeft()),
              dark.color(QPalette::Button));
     QCOMPARE(aboutShot.pixelColor(4, 4), dark.color(QPalette::Button));
-    QCOMPARE(aboutShot.pixelColor(viewOf(form.about()->lblTitle)->geometry().topLeft()),
+    QCOMPARE(aboutShot.pixelColor(viewOf(form.about()->titleLabel)->geometry().topLeft()),
              dark.color(QPalette::Button));
     QCOMPARE(mainShot.pixelColor(96, 300), gate);
 
@@ -148,8 +148,8 @@ void SchemeTest::aSchemeSwitchedMidGameRepaintsEverything() {
     };
     checkCaptions(form, mainShot);
     checkCaptions(*form.about(), aboutShot);
-    for (const ui::CommandButton *button :
-         {form.Command1, form.Command7, form.Command8, form.about()->cmdOK}) {
+    for (const ui::CommandButton *button : {form.horse(1).stakeButton, form.startButton,
+                                            form.nextRaceButton, form.about()->okButton}) {
         if (button->enabled())
             QVERIFY(shownContrast(viewOf(button)->grab().toImage().convertToFormat(
                         QImage::Format_RGB32)) >= 3.0);

@@ -1,5 +1,5 @@
 #include "fonts.h"
-#include "form1.h"
+#include "main_window.h"
 #include "qt_driver.h"
 #include "rules/random_source.h"
 
@@ -37,7 +37,7 @@ public:
     int layouts = 0;
 };
 
-QList<QRect> runnerPlaces(const Form1 &form) {
+QList<QRect> runnerPlaces(const MainWindow &form) {
     QList<QRect> places;
     for (int k = 1; k <= 6; ++k)
         places << placeOf(form.horse(k).runner);
@@ -72,12 +72,12 @@ void TrackTest::initTestCase() {
 // within the same pixel, each clipped to the runner's old and new place; nothing is laid out.
 void TrackTest::aStepRepaintsOnlyWhereTheRunnerWasAndIs() {
     rules::Mt19937Source random(5);
-    Form1 form(m_desktop, random);
+    MainWindow form(m_desktop, random);
     m_desktop.desktop.show(form);
     QVERIFY(QTest::qWaitForWindowExposed(windowOf(form)));
-    ui::qt::TrackView *track = trackOf(form.Picture13);
-    click(form.Command7);
-    QVERIFY(tickClock(form.Timer1));
+    ui::qt::TrackView *track = trackOf(form.horse(1).runner);
+    click(form.startButton);
+    QVERIFY(tickClock(form.gateTimer));
     QCoreApplication::sendPostedEvents();
 
     EventLog log;
@@ -86,7 +86,7 @@ void TrackTest::aStepRepaintsOnlyWhereTheRunnerWasAndIs() {
     for (;;) {
         const QList<QRect> before = runnerPlaces(form);
         log.clear();
-        QVERIFY(tickClock(form.Timer2));
+        QVERIFY(tickClock(form.runTimer));
         QCoreApplication::sendPostedEvents();
         // The step that fills a finishing slot repaints that slot too.
         if (!form.finishingSlots().front()->caption().empty())
@@ -115,12 +115,12 @@ void TrackTest::aStepRepaintsOnlyWhereTheRunnerWasAndIs() {
 
 void TrackTest::aGallopTickRepaintsOnlyTheRunners() {
     rules::Mt19937Source random(6);
-    Form1 form(m_desktop, random);
+    MainWindow form(m_desktop, random);
     m_desktop.desktop.show(form);
     QVERIFY(QTest::qWaitForWindowExposed(windowOf(form)));
-    ui::qt::TrackView *track = trackOf(form.Picture13);
-    click(form.Command7);
-    QVERIFY(tickClock(form.Timer1));
+    ui::qt::TrackView *track = trackOf(form.horse(1).runner);
+    click(form.startButton);
+    QVERIFY(tickClock(form.gateTimer));
     QCoreApplication::sendPostedEvents();
 
     EventLog log;
@@ -131,7 +131,7 @@ void TrackTest::aGallopTickRepaintsOnlyTheRunners() {
     // it, the second frame B: both repaint the six runners and nothing else.
     for (int tick = 0; tick < 2; ++tick) {
         log.clear();
-        QVERIFY(tickClock(form.Timer3));
+        QVERIFY(tickClock(form.gallopTimer));
         QCoreApplication::sendPostedEvents();
         QCOMPARE(log.paints.size(), std::size_t(1));
         QCOMPARE(log.paints.begin()->first, track);
@@ -144,9 +144,9 @@ void TrackTest::aGallopTickRepaintsOnlyTheRunners() {
 // still are, as the children of the track that draws them.
 void TrackTest::readersFindTheRunnersAsGraphicsOfTheirOwn() {
     rules::Mt19937Source random(7);
-    Form1 form(m_desktop, random);
+    MainWindow form(m_desktop, random);
     QVERIFY(showActive(m_desktop, form));
-    ui::qt::TrackView *track = trackOf(form.Picture13);
+    ui::qt::TrackView *track = trackOf(form.horse(1).runner);
     QAccessibleInterface *reader = QAccessible::queryAccessibleInterface(track);
     QVERIFY(reader);
     QCOMPARE(reader->childCount(), 6);
@@ -177,14 +177,14 @@ void TrackTest::readersFindTheRunnersAsGraphicsOfTheirOwn() {
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     check(2);
     // Out of the track and back into it, at its last runner.
-    viewOf(form.Command1)->setFocus(Qt::TabFocusReason);
+    viewOf(form.horse(1).stakeButton)->setFocus(Qt::TabFocusReason);
     check(0);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
     check(6);
 
     // The runners move: so do their places.
-    form.Command7->click();
-    QVERIFY(tickClock(form.Timer1));
+    form.startButton->click();
+    QVERIFY(tickClock(form.gateTimer));
     check(6);
 
     // The reader's own command to focus a runner.
@@ -193,10 +193,10 @@ void TrackTest::readersFindTheRunnersAsGraphicsOfTheirOwn() {
 
     const QPoint middle = reader->child(3)->rect().center();
     QCOMPARE(reader->childAt(middle.x(), middle.y()), reader->child(3));
-    form.Picture16->setVisible(false);
+    form.horse(4).runner->setVisible(false);
     QVERIFY(reader->child(3)->state().invisible);
     QCOMPARE(reader->childAt(middle.x(), middle.y()), nullptr);
-    form.Picture16->setVisible(true);
+    form.horse(4).runner->setVisible(true);
     QVERIFY(!reader->child(3)->state().invisible);
 }
 
@@ -204,7 +204,7 @@ void TrackTest::readersFindTheRunnersAsGraphicsOfTheirOwn() {
 // made for; then a frame is drawn over the runner's own pixels, and nothing else changes.
 void TrackTest::aFocusMarkShowsOnceTheKeyboardIsUsed() {
     rules::Mt19937Source random(8);
-    Form1 form(m_desktop, random);
+    MainWindow form(m_desktop, random);
     QVERIFY(showActive(m_desktop, form));
     QWidget *client = mainWindowOf(form)->centralWidget();
     const auto shot = [client] {
@@ -213,16 +213,16 @@ void TrackTest::aFocusMarkShowsOnceTheKeyboardIsUsed() {
     const auto art = [](const ui::PictureBox *runner) {
         return ui::qt::imageOf(runner->picture()).convertToFormat(QImage::Format_RGB32);
     };
-    QCOMPARE(focusedControl(form), form.Picture13);
+    QCOMPARE(focusedControl(form), form.horse(1).runner);
     const QImage untouched = shot();
-    QCOMPARE(untouched.copy(placeOf(form.Picture13)), art(form.Picture13));
+    QCOMPARE(untouched.copy(placeOf(form.horse(1).runner)), art(form.horse(1).runner));
 
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-    QCOMPARE(focusedControl(form), form.Picture14);
+    QCOMPARE(focusedControl(form), form.horse(2).runner);
     const QImage marked = shot();
-    const QRect runner = placeOf(form.Picture14);
+    const QRect runner = placeOf(form.horse(2).runner);
     const QImage inside = marked.copy(runner);
-    const QImage own = art(form.Picture14);
+    const QImage own = art(form.horse(2).runner);
     int framePixels = 0;
     for (int y = 0; y < runner.height(); ++y) {
         for (int x = 0; x < runner.width(); ++x) {
@@ -245,7 +245,7 @@ void TrackTest::aFocusMarkShowsOnceTheKeyboardIsUsed() {
     QCOMPARE(elsewhere, untouched);
 
     // It goes with the focus, and stays gone when the focus leaves the runners.
-    viewOf(form.Command1)->setFocus(Qt::MouseFocusReason);
+    viewOf(form.horse(1).stakeButton)->setFocus(Qt::MouseFocusReason);
     QCOMPARE(shot().copy(runner), own);
 }
 
@@ -284,7 +284,7 @@ void TrackTest::focusMovesOnWhenItsControlGoes() {
     QFETCH(QString, hidden);
     QFETCH(QString, focused);
     rules::Mt19937Source random(9);
-    Form1 form(m_desktop, random);
+    MainWindow form(m_desktop, random);
     QVERIFY(showActive(m_desktop, form));
     const auto named = [&form](const QString &name) -> ui::Control * {
         for (ui::Control *control : form.controls()) {
@@ -295,8 +295,8 @@ void TrackTest::focusMovesOnWhenItsControlGoes() {
     };
     for (const QChar key : keys) {
         if (key == QLatin1Char('r')) {
-            QVERIFY(tickClock(form.Timer1));
-            while (tickClock(form.Timer2)) {
+            QVERIFY(tickClock(form.gateTimer));
+            while (tickClock(form.runTimer)) {
             }
             continue;
         }

@@ -1,8 +1,8 @@
 // The browser front end on a page without a browser: the elements it makes, and its one event
 // loop, through which the test sends clicks, ticks and closed boxes as the page would.
 #include "doctest_text.h"
-#include "form1.h"
-#include "module1.h"
+#include "main_window.h"
+#include "player.h"
 #include "recording_page.h"
 #include "rules/random_source.h"
 #include "web_desktop.h"
@@ -35,7 +35,7 @@ private:
     rules::Mt19937Source m_random;
 
 public:
-    Form1 form;
+    MainWindow form;
 };
 
 // A window that asks for boxes: one from its button, one from its timer's tick while the
@@ -93,13 +93,13 @@ struct Fixture {
     RecordingPage page;
     ui::web::WebDesktop desktop{page};
 
-    // Plays one game of Form1 with the player given, to its end.
+    // Plays one game of MainWindow with the player given, to its end.
     void playForm(std::uint32_t seed) {
         desktop.play([this, seed] { return std::make_unique<FormGame>(desktop, seed); });
     }
 };
 
-// The timers of the main window by their period on the page: the 10 ms floor serves Timer2.
+// The timers of the main window by their period on the page: the 10 ms floor serves the run timer.
 constexpr int gatePeriod = 1500;
 constexpr int runPeriod = 10;
 constexpr int gallopPeriod = 200;
@@ -243,7 +243,7 @@ TEST_CASE_FIXTURE(Fixture, "aRaceRunsToItsBoxesWhileTheGallopGoesOn") {
     const bool won = page.boxesShown[1].second == u"おめでとーございますっ！";
     CHECK((won || page.boxesShown[1].second == u"はずれー(T_T)"));
     const double oddsValue = std::stod(ui::toUtf8(odds));
-    CHECK(Module1::Points == (won ? 25.0 + 5.0 * oddsValue : 25.0));
+    CHECK(player::points == (won ? 25.0 + 5.0 * oddsValue : 25.0));
     CHECK(gallopTicksInBox == 3);
     CHECK(runnerSwappedInBox);
     CHECK(!runningTickDuringBox);
@@ -404,7 +404,7 @@ TEST_CASE_FIXTURE(Fixture, "aNewGameStartsAfreshAfterTheEnd") {
         return p.menu("Mnuquit");
     };
     playForm(11);
-    CHECK(Module1::Points == 29.0);
+    CHECK(player::points == 29.0);
     CHECK(!page.endNotice);
 
     // Events of the old game that were still on their way find nothing to act on.

@@ -5,7 +5,7 @@
 // colours to itself, so this program also takes a scheme from the registry when a test asks
 // its hidden window to: SetSysColors then changes its colours and sends every window
 // WM_SYSCOLORCHANGE, as the system does when the player picks another scheme.
-#include "form1.h"
+#include "main_window.h"
 #include "rules/random_source.h"
 #include "system_desktop.h"
 
@@ -92,9 +92,9 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR commandLine, int) {
     CreateWindowExW(0, hook.lpszClassName, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, instance,
                     nullptr);
 
-    ui::SystemDesktop desktop(instance);
+    ui::win32::SystemDesktop desktop(instance);
     rules::Mt19937Source random(static_cast<std::uint32_t>(std::wcstoul(commandLine, nullptr, 10)));
-    Form1 form(desktop, random);
+    MainWindow form(desktop, random);
     desktop.show(form);
     return desktop.run();
 }

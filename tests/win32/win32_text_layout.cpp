@@ -52,8 +52,8 @@ struct Case {
 
 } // namespace
 
-// Label42's "point" is wider than its 41 pixels in IPAPGothic at 19 px; the other captions of
-// the board fit as they are, Japanese breaking anywhere and Latin at spaces.
+// The balance unit's "point" is wider than its 41 pixels in IPAPGothic at 19 px; the other captions
+// of the board fit as they are, Japanese breaking anywhere and Latin at spaces.
 TEST_CASE("a caption wider than its box is condensed to fit whole, at the same height") {
     const Case cases[] = {
         {L"point", ui::FontSize::Pt1425, 615, 96, true},
@@ -71,21 +71,21 @@ TEST_CASE("a caption wider than its box is condensed to fit whole, at the same h
         const int width = MulDiv(c.widthTwips, c.dpi, 1440);
         CAPTURE(utf8(caption));
         CAPTURE(c.dpi);
-        const HFONT design = ui::createDesignFont(c.font, c.dpi);
+        const HFONT design = ui::win32::createDesignFont(c.font, c.dpi);
         const HGDIOBJ old = SelectObject(dc, design);
         TEXTMETRICW designMetrics{};
         GetTextMetricsW(dc, &designMetrics);
-        const int natural = widest(dc, ui::wrapLines(dc, caption, width));
+        const int natural = widest(dc, ui::win32::wrapLines(dc, caption, width));
         CHECK((natural > width) == c.overflows);
 
-        const HFONT condensed = ui::condensedFont(dc, caption, width);
+        const HFONT condensed = ui::win32::condensedFont(dc, caption, width);
         CHECK((condensed != nullptr) == c.overflows);
         if (condensed)
             SelectObject(dc, condensed);
         TEXTMETRICW metrics{};
         GetTextMetricsW(dc, &metrics);
         CHECK(metrics.tmHeight == designMetrics.tmHeight);
-        const std::vector<std::wstring_view> lines = ui::wrapLines(dc, caption, width);
+        const std::vector<std::wstring_view> lines = ui::win32::wrapLines(dc, caption, width);
         const int drawn = widest(dc, lines);
         CAPTURE(natural);
         CAPTURE(drawn);

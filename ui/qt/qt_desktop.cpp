@@ -1,7 +1,7 @@
 #include "qt_desktop.h"
 
 #include "identity.h"
-#include "window_views.h"
+#include "window_peer.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -106,7 +106,7 @@ void QtDesktop::show(ui::Window &window) {
 // is done with it and it is deleted at once.
 void QtDesktop::close(ui::Window &window) {
     if (QWidget *shown = widgetOf(window)) {
-        linkOf(shown)->detach();
+        windowPeerOf(shown)->detach();
         if (m_dispatcher.running())
             shown->close();
         else
@@ -116,8 +116,8 @@ void QtDesktop::close(ui::Window &window) {
 }
 
 QWidget *QtDesktop::widgetOf(const ui::Window &window) {
-    auto *link = dynamic_cast<WindowLink *>(window.peer());
-    return link ? &link->top() : nullptr;
+    auto *windowPeer = dynamic_cast<WindowPeer *>(window.peer());
+    return windowPeer ? &windowPeer->top() : nullptr;
 }
 
 QWidget *QtDesktop::widgetOf(const ui::Control &control) {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "desktop.h"
-#include "views.h"
+#include "peers.h"
 
 #include <QString>
 

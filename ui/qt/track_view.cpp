@@ -1,6 +1,6 @@
 #include "track_view.h"
 
-#include "views.h"
+#include "peers.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>

@@ -1,7 +1,7 @@
 #include "web_desktop.h"
 
 #include "identity.h"
-#include "shown_window.h"
+#include "window_peer.h"
 
 #include <algorithm>
 
@@ -74,11 +74,11 @@ void WebDesktop::endProgram() {
 }
 
 void WebDesktop::show(Window &window) {
-    if (ShownWindow *shown = shownOf(window)) {
+    if (WindowPeer *shown = shownOf(window)) {
         m_page.raiseWindow(shown->id());
         return;
     }
-    m_windows.push_back(std::make_unique<ShownWindow>(*this, window));
+    m_windows.push_back(std::make_unique<WindowPeer>(*this, window));
     window.opened();
 }
 
@@ -89,7 +89,7 @@ void WebDesktop::close(Window &window) {
         std::find_if(m_windows.begin(), m_windows.end(),
                      [&window](const auto &shown) { return &shown->window() == &window; });
     if (found != m_windows.end()) {
-        ShownWindow *shown = found->get();
+        WindowPeer *shown = found->get();
         std::erase_if(m_targets, [shown](const auto &target) { return target.second == shown; });
         shown->detach();
         m_closed.push_back(std::move(*found));
@@ -120,7 +120,7 @@ void WebDesktop::awaitNewGame() {
     m_page.showEndNotice(false);
 }
 
-void WebDesktop::registerTarget(int id, ShownWindow &window) {
+void WebDesktop::registerTarget(int id, WindowPeer &window) {
     m_targets[id] = &window;
 }
 
@@ -204,7 +204,7 @@ void WebDesktop::boxClosed(int box) {
         m_page.showBox(m_boxes.front().id, applicationTitle, m_boxes.front().text);
 }
 
-ShownWindow *WebDesktop::shownOf(const Window &window) const {
+WindowPeer *WebDesktop::shownOf(const Window &window) const {
     for (const auto &shown : m_windows) {
         if (&shown->window() == &window)
             return shown.get();

@@ -12,7 +12,7 @@
 
 namespace ui::web {
 
-class ShownWindow;
+class WindowPeer;
 
 // One game: whatever the program makes for it, ended as a whole when the game ends.
 class Game {
@@ -49,7 +49,7 @@ public:
 
     // The id of a shown control, window, timer or menu entry: what the page knows it by.
     int newId() { return m_nextId++; }
-    void registerTarget(int id, ShownWindow &window);
+    void registerTarget(int id, WindowPeer &window);
     // The page's id of a picture, sent to it on first use.
     int pictureId(const Picture &picture);
     Page &page() { return m_page; }
@@ -62,7 +62,7 @@ private:
     void deliver(const Event &event);
     void boxClosed(int box);
     void readScheme();
-    ShownWindow *shownOf(const Window &window) const;
+    WindowPeer *shownOf(const Window &window) const;
     void forgetPictures();
     void flushAnnouncements();
 
@@ -74,11 +74,11 @@ private:
     Page &m_page;
     int m_nextId = 1;
     std::array<Rgb, 4> m_scheme{};
-    std::vector<std::unique_ptr<ShownWindow>> m_windows;
+    std::vector<std::unique_ptr<WindowPeer>> m_windows;
     // Closed while one of their events was being handled; destroyed once it has been.
-    std::vector<std::unique_ptr<ShownWindow>> m_closed;
+    std::vector<std::unique_ptr<WindowPeer>> m_closed;
     // Who handles an id's events.
-    std::map<int, ShownWindow *> m_targets;
+    std::map<int, WindowPeer *> m_targets;
     // The box on the screen first, then those waiting for it.
     std::deque<Box> m_boxes;
     std::vector<std::pair<std::weak_ptr<const Bitmap>, int>> m_pictures;

@@ -2,7 +2,7 @@
 
 #include "late_bound.h"
 
-namespace ui {
+namespace ui::win32 {
 
 namespace {
 
@@ -98,4 +98,4 @@ RECT workArea(HMONITOR monitor) {
     return work;
 }
 
-} // namespace ui
+} // namespace ui::win32

@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-namespace ui {
+namespace ui::win32 {
 
 // Dots per inch and frame sizes as the Windows the program runs on can tell them: the
 // per-monitor functions of Windows 10 and 8.1 where they exist, looked up when the program
@@ -17,4 +17,4 @@ NONCLIENTMETRICSW nonClientMetrics(int dpi);
 // Where windows may go on the monitor: the screen less the taskbar.
 RECT workArea(HMONITOR monitor);
 
-} // namespace ui
+} // namespace ui::win32

@@ -3,7 +3,7 @@
 #include <initializer_list>
 #include <string>
 
-namespace ui {
+namespace ui::win32 {
 
 namespace {
 
@@ -77,4 +77,4 @@ HFONT createDesignFont(FontSize size, int dpi) {
                        VARIABLE_PITCH | FF_SWISS, face.c_str());
 }
 
-} // namespace ui
+} // namespace ui::win32

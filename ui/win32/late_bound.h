@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-namespace ui {
+namespace ui::win32 {
 
 // A function of a system DLL looked up when the program runs, for one that older Windows
 // versions lack or one only some runs need: null where the DLL or the function is missing.
@@ -13,4 +13,4 @@ template<typename Function> Function lateBound(HMODULE module, const char *name)
     return reinterpret_cast<Function>(reinterpret_cast<void (*)()>(GetProcAddress(module, name)));
 }
 
-} // namespace ui
+} // namespace ui::win32

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-namespace ui {
+namespace ui::win32 {
 
 namespace {
 
@@ -102,4 +102,4 @@ void PaintTools::forgetPictures() {
     m_pictures.clear();
 }
 
-} // namespace ui
+} // namespace ui::win32

@@ -9,7 +9,7 @@
 #include <array>
 #include <vector>
 
-namespace ui {
+namespace ui::win32 {
 
 // The GDI objects a window paints with, each made once and kept until the scale or the colour
 // scheme changes, so that painting a frame of a race makes none.
@@ -53,4 +53,4 @@ private:
     HPEN m_focusPen = nullptr;
 };
 
-} // namespace ui
+} // namespace ui::win32

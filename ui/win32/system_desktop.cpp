@@ -2,13 +2,13 @@
 
 #include "display.h"
 #include "identity.h"
-#include "native_window.h"
 #include "window.h"
+#include "window_peer.h"
 
 #include <string>
 #include <string_view>
 
-namespace ui {
+namespace ui::win32 {
 
 namespace {
 
@@ -72,7 +72,7 @@ LRESULT CALLBACK watchBoxes(int code, WPARAM wParam, LPARAM lParam) {
 
 SystemDesktop::SystemDesktop(HINSTANCE instance)
     : m_instance(instance) {
-    NativeWindow::registerClasses(instance);
+    WindowPeer::registerClasses(instance);
     WNDCLASSEXW owner{};
     owner.cbSize = sizeof owner;
     owner.lpfnWndProc = DefWindowProcW;
@@ -89,7 +89,7 @@ SystemDesktop::~SystemDesktop() {
     m_windows.clear();
     DestroyWindow(m_dialogOwner);
     UnregisterClassW(ownerClass, m_instance);
-    NativeWindow::unregisterClasses(m_instance);
+    WindowPeer::unregisterClasses(m_instance);
 }
 
 Rgb SystemDesktop::systemColor(SystemColor color) const {
@@ -139,8 +139,8 @@ void SystemDesktop::show(Window &window) {
         found->second->bringToFront();
         return;
     }
-    auto native = std::make_unique<NativeWindow>(*this, window);
-    NativeWindow &shown = *native;
+    auto native = std::make_unique<WindowPeer>(*this, window);
+    WindowPeer &shown = *native;
     m_windows.emplace(&window, std::move(native));
     window.opened();
     shown.showFirst();
@@ -153,7 +153,7 @@ void SystemDesktop::close(Window &window) {
         PostQuitMessage(0);
 }
 
-void SystemDesktop::closedByPlayer(NativeWindow &native) {
+void SystemDesktop::closedByPlayer(WindowPeer &native) {
     close(native.model());
 }
 
@@ -185,4 +185,4 @@ int SystemDesktop::run() {
     return static_cast<int>(msg.wParam);
 }
 
-} // namespace ui
+} // namespace ui::win32

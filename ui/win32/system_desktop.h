@@ -8,9 +8,9 @@
 #include <memory>
 #include <vector>
 
-namespace ui {
+namespace ui::win32 {
 
-class NativeWindow;
+class WindowPeer;
 
 // The Windows API desktop: every model window shown as a top-level window of its own, the
 // boxes and the beep of user32, and the one message loop of the program.
@@ -36,16 +36,16 @@ public:
     // tying them to the main window.
     HWND dialogOwner() const { return m_dialogOwner; }
     // The player closed the window by its close box.
-    void closedByPlayer(NativeWindow &native);
+    void closedByPlayer(WindowPeer &native);
 
 private:
     void takeDown(Window &window);
 
     HINSTANCE m_instance;
     HWND m_dialogOwner = nullptr;
-    std::map<Window *, std::unique_ptr<NativeWindow>> m_windows;
+    std::map<Window *, std::unique_ptr<WindowPeer>> m_windows;
     // Windows taken down inside one of their own handlers, deleted once it has returned.
-    std::vector<std::unique_ptr<NativeWindow>> m_closed;
+    std::vector<std::unique_ptr<WindowPeer>> m_closed;
 };
 
-} // namespace ui
+} // namespace ui::win32

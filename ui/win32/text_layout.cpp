@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace ui {
+namespace ui::win32 {
 
 namespace {
 
@@ -98,4 +98,4 @@ HFONT condensedFont(HDC dc, std::wstring_view text, int width) {
     }
 }
 
-} // namespace ui
+} // namespace ui::win32

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-namespace ui {
+namespace ui::win32 {
 
 // Breaks a caption into the lines that fit the width in the DC's font: at line breaks in the
 // text, between any two Japanese characters, and at spaces between Latin words, which a
@@ -17,4 +17,4 @@ std::vector<std::wstring_view> wrapLines(HDC dc, std::wstring_view text, int wid
 // DC's font fits already. The caller deletes it.
 HFONT condensedFont(HDC dc, std::wstring_view text, int width);
 
-} // namespace ui
+} // namespace ui::win32

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace ui {
+namespace ui::win32 {
 
 namespace {
 
@@ -431,4 +431,4 @@ LRESULT WindowAccessible::answer(WPARAM wParam, LPARAM lParam) {
                                   static_cast<IAccessible *>(m_object));
 }
 
-} // namespace ui
+} // namespace ui::win32

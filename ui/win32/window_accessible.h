@@ -4,7 +4,7 @@
 
 #include <windows.h>
 
-namespace ui {
+namespace ui::win32 {
 
 // What a window tells screen readers about the picture boxes that take the focus but that it
 // draws itself instead of making them windows of their own.
@@ -48,4 +48,4 @@ private:
     Object *m_object = nullptr;
 };
 
-} // namespace ui
+} // namespace ui::win32

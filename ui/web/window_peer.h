@@ -13,12 +13,12 @@ class WebDesktop;
 
 // A model window while the page shows it: the elements of its controls, the peers that keep
 // them up to date, and the ids the page sends its events by.
-class ShownWindow final : public Peer {
+class WindowPeer final : public Peer {
 public:
-    ShownWindow(WebDesktop &desktop, Window &window);
-    ~ShownWindow() override;
-    ShownWindow(const ShownWindow &) = delete;
-    ShownWindow &operator=(const ShownWindow &) = delete;
+    WindowPeer(WebDesktop &desktop, Window &window);
+    ~WindowPeer() override;
+    WindowPeer(const WindowPeer &) = delete;
+    WindowPeer &operator=(const WindowPeer &) = delete;
 
     // Detaches every peer and takes the elements off the page; the window's events are dropped
     // from then on. The object itself may still be on the stack of the event that closed it.

@@ -1,14 +1,18 @@
-#include "form1.h"
+#include "main_window.h"
 
 #include "desktop.h"
-#include "module1.h"
+#include "player.h"
 #include "rules/forecast.h"
 #include "rules/number_text.h"
 #include "rules/race.h"
 
 #include <algorithm>
 
-using Module1::Points;
+static_assert(MainWindow::horseCount == rules::horseCount);
+static_assert(MainWindow::tipsterCount == rules::tipsterCount);
+
+using player::points;
+using rules::horseCount;
 
 namespace {
 
@@ -26,21 +30,21 @@ const ui::Text zero = u"0";
 
 } // namespace
 
-Form1::Form1(ui::Desktop &desktop, rules::RandomSource &random)
-    : Form1Design(desktop)
+MainWindow::MainWindow(ui::Desktop &desktop, rules::RandomSource &random)
+    : MainWindowDesign(desktop)
     , m_random(random) {
-    Form_Load();
+    startGame();
 }
 
-void Form1::Form_Load() {
-    Points = 30;
-    Label41->setCaption(numberText(Points));
+void MainWindow::startGame() {
+    points = rules::startingPoints;
+    balance->setCaption(numberText(points));
     forecastDraw();
 }
 
-void Form1::forecastDraw() {
+void MainWindow::forecastDraw() {
     const rules::MarkTable table = rules::drawForecast(m_random);
-    for (int k = 1; k <= 6; ++k) {
+    for (int k = 1; k <= horseCount; ++k) {
         for (int t = 0; t < rules::tipsterCount; ++t) {
             const rules::Mark mark = table[t][k - 1];
             if (mark != rules::Mark::None)
@@ -48,7 +52,7 @@ void Form1::forecastDraw() {
                                                                                  : secondMark);
         }
     }
-    for (int k = 1; k <= 6; ++k) {
+    for (int k = 1; k <= horseCount; ++k) {
         std::array<rules::Mark, rules::tipsterCount> marks{};
         for (int t = 0; t < rules::tipsterCount; ++t) {
             const ui::Text &cell = horse(k).markCells[t]->caption();
@@ -60,54 +64,55 @@ void Form1::forecastDraw() {
     }
 }
 
-void Form1::stakeOn(int k) {
-    for (int other = 1; other <= 6; ++other) {
+void MainWindow::stakeClicked(int k) {
+    for (int other = 1; other <= horseCount; ++other) {
         if (other != k)
             horse(other).stakeButton->setEnabled(false);
     }
-    if (Points > 0) {
+    if (points > 0) {
         ui::Label *stake = horse(k).stakeCell;
         stake->setCaption(numberText(readNumber(stake) + 1));
-        Points = Points - 1;
-        Label41->setCaption(numberText(Points));
+        points = points - 1;
+        balance->setCaption(numberText(points));
     } else {
         desktop().beep();
     }
-    Command9->setEnabled(true);
+    redoButton->setEnabled(true);
 }
 
-void Form1::Command9_Click() {
-    for (int k = 1; k <= 6; ++k)
-        Points = Points + readNumber(horse(k).stakeCell);
-    Label41->setCaption(numberText(Points));
-    for (int k = 1; k <= 6; ++k)
+void MainWindow::redoClicked() {
+    for (int k = 1; k <= horseCount; ++k)
+        points = points + readNumber(horse(k).stakeCell);
+    balance->setCaption(numberText(points));
+    for (int k = 1; k <= horseCount; ++k)
         horse(k).stakeButton->setEnabled(true);
-    Command9->setEnabled(false);
-    for (int k = 1; k <= 6; ++k)
+    redoButton->setEnabled(false);
+    for (int k = 1; k <= horseCount; ++k)
         horse(k).stakeCell->setCaption(zero);
 }
 
-void Form1::Command7_Click() {
-    for (ui::CommandButton *button :
-         {Command1, Command2, Command3, Command4, Command5, Command6, Command7, Command9})
-        button->setEnabled(false);
-    Timer1->setEnabled(true);
+void MainWindow::startClicked() {
+    for (int k = 1; k <= horseCount; ++k)
+        horse(k).stakeButton->setEnabled(false);
+    startButton->setEnabled(false);
+    redoButton->setEnabled(false);
+    gateTimer->setEnabled(true);
 }
 
-void Form1::Timer1_Timer() {
-    Line1->setColor(ui::turfGreen);
-    for (ui::Line *door : {Line2, Line3, Line4, Line5, Line6})
+void MainWindow::gateTicked() {
+    gateLine->setColor(ui::turfGreen);
+    for (ui::Line *door : gateDoors)
         door->setColor(ui::black);
-    for (int k = 1; k <= 6; ++k) {
+    for (int k = 1; k <= horseCount; ++k) {
         ui::PictureBox *runner = horse(k).runner;
         runner->setLeft(runner->left() + rules::startDash(rules::rollDie(m_random)));
     }
-    Timer1->setEnabled(false);
-    Timer2->setEnabled(true);
-    Timer3->setEnabled(true);
+    gateTimer->setEnabled(false);
+    runTimer->setEnabled(true);
+    gallopTimer->setEnabled(true);
 }
 
-void Form1::Timer2_Timer() {
+void MainWindow::runTicked() {
     const int k = rules::rollDie(m_random);
     const Horse &runner = horse(k);
     const int roll = rules::stepRollFromUnit(m_random.nextUnit());
@@ -131,72 +136,72 @@ void Form1::Timer2_Timer() {
     settleRace();
 }
 
-void Form1::settleRace() {
+void MainWindow::settleRace() {
     // The message boxes below run nested event loops that go on delivering ticks: no further
     // running step may move, place or pay once the sixth horse is home.
-    Timer2->setEnabled(false);
+    runTimer->setEnabled(false);
     desktop().message(*this, u"はい　全馬ごーるいたしました");
 
-    const Horse &winner = horse(static_cast<int>(readNumber(Label53)));
+    const Horse &winner = horse(static_cast<int>(readNumber(finishingSlots().front())));
     bool anyStake = false;
-    for (int k = 1; k <= 6; ++k)
+    for (int k = 1; k <= horseCount; ++k)
         anyStake = anyStake || horse(k).stakeCell->caption() != zero;
     if (winner.stakeCell->caption() != zero) {
         desktop().message(*this, u"おめでとーございますっ！");
-        std::array<double, 6> odds{};
-        std::array<double, 6> stakes{};
-        for (int k = 1; k <= 6; ++k) {
+        std::array<double, horseCount> odds{};
+        std::array<double, horseCount> stakes{};
+        for (int k = 1; k <= horseCount; ++k) {
             odds[k - 1] = readNumber(horse(k).oddsCell);
             stakes[k - 1] = readNumber(horse(k).stakeCell);
         }
-        Points = rules::payout(Points, odds, stakes);
-        Label41->setCaption(numberText(Points));
+        points = rules::payout(points, odds, stakes);
+        balance->setCaption(numberText(points));
     } else if (anyStake) {
         desktop().message(*this, u"はずれー(T_T)");
     }
 
-    if (Label44->caption() == u"8") {
+    if (raceNumber->caption() == numberText(rules::raceCount)) {
         desktop().message(*this, u"全レースしゅーりょーしましたっ\rおつかれさまでしたー");
-        desktop().message(*this, u"さいしゅうけっか　" + numberText(Points) + u"ぽいんとでした。");
+        desktop().message(*this, u"さいしゅうけっか　" + numberText(points) + u"ぽいんとでした。");
         desktop().message(*this, u"またあそんでねっ。　ばいばーい。");
         desktop().endProgram();
         return;
     }
-    Command8->setEnabled(true);
-    Timer3->setEnabled(false);
+    nextRaceButton->setEnabled(true);
+    gallopTimer->setEnabled(false);
 }
 
-void Form1::Command8_Click() {
-    Line1->setColor(ui::black);
-    for (ui::Line *door : {Line2, Line3, Line4, Line5, Line6})
+void MainWindow::nextRaceClicked() {
+    gateLine->setColor(ui::black);
+    for (ui::Line *door : gateDoors)
         door->setColor(ui::turfGreen);
-    for (int k = 1; k <= 6; ++k) {
+    for (int k = 1; k <= horseCount; ++k) {
         for (ui::Label *cell : horse(k).markCells)
             cell->setCaption({});
     }
     forecastDraw();
-    for (ui::CommandButton *button :
-         {Command1, Command2, Command3, Command4, Command5, Command6, Command7})
-        button->setEnabled(true);
-    Command8->setEnabled(false);
-    Command9->setEnabled(false);
-    for (int k = 1; k <= 6; ++k)
+    for (int k = 1; k <= horseCount; ++k)
+        horse(k).stakeButton->setEnabled(true);
+    startButton->setEnabled(true);
+    nextRaceButton->setEnabled(false);
+    redoButton->setEnabled(false);
+    for (int k = 1; k <= horseCount; ++k)
         horse(k).stakeCell->setCaption(zero);
     for (ui::Label *slot : finishingSlots()) {
         slot->setCaption({});
         slot->setBackColor(ui::slotGrey);
         slot->setForeColor(ui::black);
     }
-    Label44->setCaption(numberText(readNumber(Label44) + 1));
-    for (int k = 1; k <= 6; ++k)
+    raceNumber->setCaption(numberText(readNumber(raceNumber) + 1));
+    for (int k = 1; k <= horseCount; ++k)
         horse(k).runner->setPicture(horse(k).frameA->picture());
-    for (int k = 1; k <= 6; ++k)
+    for (int k = 1; k <= horseCount; ++k)
         horse(k).runner->setLeft(rules::startLeft);
 }
 
 // Closing the window ends the game. The version dialog may keep the program running, and a race
 // must not go on behind the closed window, let alone settle in message boxes of its own.
-void Form1::Form_Unload() {
-    for (ui::Timer *timer : {Timer1, Timer2, Timer3})
+void MainWindow::closing() {
+    for (ui::Timer *timer : {gateTimer, runTimer, gallopTimer})
         timer->setEnabled(false);
 }

@@ -1,9 +1,9 @@
 #pragma once
 
-namespace Module1 {
+namespace player {
 
 // The player's balance: the one value the game keeps outside its window. Whole points, held in
 // double precision because eight wins at odds 10 reach 3 000 000 000.
-extern double Points;
+extern double points;
 
-} // namespace Module1
+} // namespace player

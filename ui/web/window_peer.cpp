@@ -1,4 +1,4 @@
-#include "shown_window.h"
+#include "window_peer.h"
 
 #include "web_desktop.h"
 
@@ -21,9 +21,9 @@ constexpr int shortestPeriodMs = 10;
 } // namespace
 
 // Each peer keeps what it last sent, so the page hears only of real changes.
-class ShownWindow::ControlPeer : public Peer {
+class WindowPeer::ControlPeer : public Peer {
 public:
-    ControlPeer(ShownWindow &shown, Control &control)
+    ControlPeer(WindowPeer &shown, Control &control)
         : m_shown(shown)
         , m_control(control)
         , m_id(shown.desktop().newId()) {}
@@ -38,14 +38,14 @@ public:
 protected:
     Page &page() const { return m_shown.page(); }
 
-    ShownWindow &m_shown;
+    WindowPeer &m_shown;
     Control &m_control;
     int m_id;
 };
 
 namespace {
 
-class LabelPeer final : public ShownWindow::ControlPeer {
+class LabelPeer final : public WindowPeer::ControlPeer {
 public:
     using ControlPeer::ControlPeer;
 
@@ -97,7 +97,7 @@ private:
     std::string m_text;
 };
 
-class ButtonPeer final : public ShownWindow::ControlPeer {
+class ButtonPeer final : public WindowPeer::ControlPeer {
 public:
     using ControlPeer::ControlPeer;
 
@@ -128,7 +128,7 @@ private:
     bool m_enabled = true;
 };
 
-class PicturePeer final : public ShownWindow::ControlPeer {
+class PicturePeer final : public WindowPeer::ControlPeer {
 public:
     using ControlPeer::ControlPeer;
 
@@ -161,7 +161,7 @@ private:
     bool m_visible = false;
 };
 
-class LinePeer final : public ShownWindow::ControlPeer {
+class LinePeer final : public WindowPeer::ControlPeer {
 public:
     using ControlPeer::ControlPeer;
 
@@ -192,9 +192,9 @@ private:
 } // namespace
 
 // The page's clock for a model timer: it runs while the timer is enabled.
-class ShownWindow::TimerPeer final : public Peer {
+class WindowPeer::TimerPeer final : public Peer {
 public:
-    TimerPeer(ShownWindow &shown, Timer &timer)
+    TimerPeer(WindowPeer &shown, Timer &timer)
         : m_shown(shown)
         , m_timer(timer)
         , m_id(shown.desktop().newId()) {
@@ -226,25 +226,25 @@ public:
     }
 
 private:
-    ShownWindow &m_shown;
+    WindowPeer &m_shown;
     Timer &m_timer;
     int m_id;
     bool m_running = false;
 };
 
-ShownWindow::ShownWindow(WebDesktop &desktop, Window &window)
+WindowPeer::WindowPeer(WebDesktop &desktop, Window &window)
     : m_desktop(desktop)
     , m_window(window)
     , m_id(desktop.newId()) {
     build();
 }
 
-ShownWindow::~ShownWindow() {
+WindowPeer::~WindowPeer() {
     detach();
 }
 
 // Timers first: once a window goes, nothing of it ticks again.
-void ShownWindow::detach() {
+void WindowPeer::detach() {
     if (m_detached)
         return;
     m_detached = true;
@@ -254,11 +254,11 @@ void ShownWindow::detach() {
     page().closeWindow(m_id);
 }
 
-Page &ShownWindow::page() const {
+Page &WindowPeer::page() const {
     return m_desktop.page();
 }
 
-int ShownWindow::add(std::unique_ptr<ControlPeer> peer) {
+int WindowPeer::add(std::unique_ptr<ControlPeer> peer) {
     const int id = peer->id();
     m_ids[&peer->control()] = id;
     m_desktop.registerTarget(id, *this);
@@ -268,7 +268,7 @@ int ShownWindow::add(std::unique_ptr<ControlPeer> peer) {
 }
 
 // Creation order is stacking order, so the elements are made bottom first.
-void ShownWindow::build() {
+void WindowPeer::build() {
     Page &page = this->page();
     m_desktop.registerTarget(m_id, *this);
     page.openWindow(m_id, m_window.name(), m_window.style(), m_window.clientWidth() / twipsPerPixel,
@@ -315,11 +315,11 @@ void ShownWindow::build() {
     focusFirst();
 }
 
-void ShownWindow::changed() {
+void WindowPeer::changed() {
     page().setWindowCaption(m_id, m_window.caption());
 }
 
-void ShownWindow::deliver(const Event &event) {
+void WindowPeer::deliver(const Event &event) {
     switch (event.kind) {
     case EventKind::Click:
         if (const auto found = m_buttons.find(event.target); found != m_buttons.end())
@@ -344,27 +344,27 @@ void ShownWindow::deliver(const Event &event) {
     }
 }
 
-void ShownWindow::schemeChanged() {
+void WindowPeer::schemeChanged() {
     for (const auto &peer : m_peers)
         peer->schemeChanged();
 }
 
-void ShownWindow::focusFirst() {
+void WindowPeer::focusFirst() {
     if (Control *first = m_window.nextInTabOrder(nullptr))
         page().focus(idOf(first));
 }
 
-int ShownWindow::idOf(const Control *control) const {
+int WindowPeer::idOf(const Control *control) const {
     const auto found = m_ids.find(control);
     return found == m_ids.end() ? 0 : found->second;
 }
 
-void ShownWindow::moveFocusFrom(const Control &control) {
+void WindowPeer::moveFocusFrom(const Control &control) {
     if (Control *next = m_window.nextInTabOrder(&control))
         page().focus(idOf(next));
 }
 
-void ShownWindow::stopTimers() {
+void WindowPeer::stopTimers() {
     for (const auto &timer : m_timers)
         timer->stop();
 }

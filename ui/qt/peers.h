@@ -40,11 +40,11 @@ void installAccessibleViews();
 
 // Each view shows one model control and is its peer: it reads the control when it paints and
 // when the control reports a change. detach() is for a window going away before its views do.
-class LabelView final : public QWidget, public ui::Peer {
+class LabelPeer final : public QWidget, public ui::Peer {
     Q_OBJECT
 public:
-    LabelView(ui::Label &label, const ui::Window &window, QWidget *parent);
-    ~LabelView() override;
+    LabelPeer(ui::Label &label, const ui::Window &window, QWidget *parent);
+    ~LabelPeer() override;
 
     void changed() override;
     void detach();
@@ -71,11 +71,11 @@ private:
 
 // A push button that Enter presses as well as Space; only a dialog's designed default button is
 // a default button.
-class ButtonView final : public QPushButton, public ui::Peer {
+class ButtonPeer final : public QPushButton, public ui::Peer {
     Q_OBJECT
 public:
-    ButtonView(ui::CommandButton &button, Dispatcher &dispatcher, QWidget *parent);
-    ~ButtonView() override;
+    ButtonPeer(ui::CommandButton &button, Dispatcher &dispatcher, QWidget *parent);
+    ~ButtonPeer() override;
 
     void changed() override;
     void detach();
@@ -89,11 +89,11 @@ private:
     bool m_cancel;
 };
 
-class PictureView final : public QWidget, public ui::Peer {
+class PicturePeer final : public QWidget, public ui::Peer {
     Q_OBJECT
 public:
-    PictureView(ui::PictureBox &box, QWidget *parent);
-    ~PictureView() override;
+    PicturePeer(ui::PictureBox &box, QWidget *parent);
+    ~PicturePeer() override;
 
     void changed() override;
     void detach();
@@ -109,11 +109,11 @@ private:
 };
 
 // A model timer's clock: it runs while the timer is enabled and ticks it.
-class TimerView final : public QTimer, public ui::Peer {
+class TimerPeer final : public QTimer, public ui::Peer {
     Q_OBJECT
 public:
-    TimerView(ui::Timer &timer, Dispatcher &dispatcher, QObject *parent);
-    ~TimerView() override;
+    TimerPeer(ui::Timer &timer, Dispatcher &dispatcher, QObject *parent);
+    ~TimerPeer() override;
 
     void changed() override;
     void detach();

@@ -1,4 +1,4 @@
-#include "views.h"
+#include "peers.h"
 
 #include "track_view.h"
 
@@ -60,18 +60,18 @@ namespace {
 
 class LabelAccessible final : public QAccessibleWidget {
 public:
-    explicit LabelAccessible(LabelView *view)
+    explicit LabelAccessible(LabelPeer *view)
         : QAccessibleWidget(view, QAccessible::StaticText) {}
 
     QString text(QAccessible::Text kind) const override {
         if (kind == QAccessible::Name)
-            return static_cast<const LabelView *>(widget())->spokenText();
+            return static_cast<const LabelPeer *>(widget())->spokenText();
         return QAccessibleWidget::text(kind);
     }
     QAccessible::State state() const override {
         QAccessible::State state = QAccessibleWidget::state();
         state.invisible =
-            state.invisible || static_cast<const LabelView *>(widget())->isDecoration();
+            state.invisible || static_cast<const LabelPeer *>(widget())->isDecoration();
         return state;
     }
 };
@@ -80,11 +80,11 @@ QAccessibleInterface *accessibleView(const QString &className, QObject *object) 
     if (!object || !object->isWidgetType())
         return nullptr;
     auto *widget = static_cast<QWidget *>(object);
-    if (className == QLatin1String("ui::qt::LabelView"))
-        return new LabelAccessible(static_cast<LabelView *>(widget));
+    if (className == QLatin1String("ui::qt::LabelPeer"))
+        return new LabelAccessible(static_cast<LabelPeer *>(widget));
     if (className == QLatin1String("ui::qt::TrackView"))
         return TrackView::createAccessible(static_cast<TrackView *>(widget));
-    if (className == QLatin1String("ui::qt::PictureView"))
+    if (className == QLatin1String("ui::qt::PicturePeer"))
         return new QAccessibleWidget(widget, QAccessible::Graphic);
     return nullptr;
 }
@@ -99,7 +99,7 @@ void installAccessibleViews() {
     Q_UNUSED(installed);
 }
 
-LabelView::LabelView(ui::Label &label, const ui::Window &window, QWidget *parent)
+LabelPeer::LabelPeer(ui::Label &label, const ui::Window &window, QWidget *parent)
     : QWidget(parent)
     , m_label(&label)
     , m_window(window)
@@ -109,11 +109,11 @@ LabelView::LabelView(ui::Label &label, const ui::Window &window, QWidget *parent
     m_label->setPeer(this);
 }
 
-LabelView::~LabelView() {
+LabelPeer::~LabelPeer() {
     detach();
 }
 
-void LabelView::changed() {
+void LabelPeer::changed() {
     update();
     const QString spoken = spokenText();
     if (spoken == m_spoken)
@@ -125,24 +125,24 @@ void LabelView::changed() {
     QAccessible::updateAccessibility(&event);
 }
 
-QString LabelView::spokenText() const {
+QString LabelPeer::spokenText() const {
     return m_label ? toQString(m_label->spokenText()) : QString();
 }
 
-void LabelView::detach() {
+void LabelPeer::detach() {
     if (m_label)
         m_label->setPeer(nullptr);
     m_label = nullptr;
 }
 
-QRect LabelView::textArea() const {
+QRect LabelPeer::textArea() const {
     return m_bordered ? rect().adjusted(2, 2, -2, -2) : rect();
 }
 
 // Breaks where Japanese text may break, between any two kana or kanji, and between words. A
 // word wider than the box, which a stand-in font can make of the design's captions, is
 // condensed to fit rather than cut.
-void LabelView::layOut(QTextLayout &layout) const {
+void LabelPeer::layOut(QTextLayout &layout) const {
     const QRect area = textArea();
     const int fittedLines = m_label ? m_label->fittedLines() : 0;
     const ui::Align align = m_label ? m_label->alignment() : ui::Align::Left;
@@ -173,7 +173,7 @@ void LabelView::layOut(QTextLayout &layout) const {
     }
 }
 
-QStringList LabelView::lines() const {
+QStringList LabelPeer::lines() const {
     if (!m_label)
         return {};
     const QString caption = toQString(m_label->caption());
@@ -187,7 +187,7 @@ QStringList LabelView::lines() const {
     return lines;
 }
 
-void LabelView::paintEvent(QPaintEvent *) {
+void LabelPeer::paintEvent(QPaintEvent *) {
     if (!m_label)
         return;
     QPainter painter(this);
@@ -207,7 +207,7 @@ void LabelView::paintEvent(QPaintEvent *) {
     layout.draw(&painter, area.topLeft());
 }
 
-ButtonView::ButtonView(ui::CommandButton &button, Dispatcher &dispatcher, QWidget *parent)
+ButtonPeer::ButtonPeer(ui::CommandButton &button, Dispatcher &dispatcher, QWidget *parent)
     : QPushButton(toQString(button.caption()), parent)
     , m_button(&button)
     , m_cancel(button.isCancel()) {
@@ -221,21 +221,21 @@ ButtonView::ButtonView(ui::CommandButton &button, Dispatcher &dispatcher, QWidge
     });
 }
 
-ButtonView::~ButtonView() {
+ButtonPeer::~ButtonPeer() {
     detach();
 }
 
-void ButtonView::changed() {
+void ButtonPeer::changed() {
     setEnabled(m_button->enabled());
 }
 
-void ButtonView::detach() {
+void ButtonPeer::detach() {
     if (m_button)
         m_button->setPeer(nullptr);
     m_button = nullptr;
 }
 
-void ButtonView::keyPressEvent(QKeyEvent *event) {
+void ButtonPeer::keyPressEvent(QKeyEvent *event) {
     if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
         !event->isAutoRepeat()) {
         click();
@@ -244,7 +244,7 @@ void ButtonView::keyPressEvent(QKeyEvent *event) {
     QPushButton::keyPressEvent(event);
 }
 
-PictureView::PictureView(ui::PictureBox &box, QWidget *parent)
+PicturePeer::PicturePeer(ui::PictureBox &box, QWidget *parent)
     : QWidget(parent)
     , m_box(&box)
     , m_bordered(box.isBordered()) {
@@ -252,12 +252,12 @@ PictureView::PictureView(ui::PictureBox &box, QWidget *parent)
     changed();
 }
 
-PictureView::~PictureView() {
+PicturePeer::~PicturePeer() {
     detach();
 }
 
 // A new place only moves the view; only a new picture is painted afresh.
-void PictureView::changed() {
+void PicturePeer::changed() {
     move(static_cast<int>(std::lround(m_box->left() / ui::twipsPerPixel)), y());
     if (isHidden() == m_box->isVisible())
         setVisible(m_box->isVisible());
@@ -268,14 +268,14 @@ void PictureView::changed() {
     }
 }
 
-void PictureView::detach() {
+void PicturePeer::detach() {
     if (m_box)
         m_box->setPeer(nullptr);
     m_box = nullptr;
 }
 
 // Nearest-neighbour on every scale: the frames are pixel art.
-void PictureView::paintEvent(QPaintEvent *) {
+void PicturePeer::paintEvent(QPaintEvent *) {
     QPainter painter(this);
     QRect area = rect();
     if (m_bordered) {
@@ -292,7 +292,7 @@ void PictureView::paintEvent(QPaintEvent *) {
 // a race then lasts about eight seconds and the gallop can be seen.
 constexpr int shortestPeriodMs = 10;
 
-TimerView::TimerView(ui::Timer &timer, Dispatcher &dispatcher, QObject *parent)
+TimerPeer::TimerPeer(ui::Timer &timer, Dispatcher &dispatcher, QObject *parent)
     : QTimer(parent)
     , m_timer(&timer) {
     setObjectName(QString::fromStdString(timer.name()));
@@ -306,11 +306,11 @@ TimerView::TimerView(ui::Timer &timer, Dispatcher &dispatcher, QObject *parent)
     changed();
 }
 
-TimerView::~TimerView() {
+TimerPeer::~TimerPeer() {
     detach();
 }
 
-void TimerView::changed() {
+void TimerPeer::changed() {
     if (m_timer->enabled() == isActive())
         return;
     if (m_timer->enabled())
@@ -319,7 +319,7 @@ void TimerView::changed() {
         stop();
 }
 
-void TimerView::detach() {
+void TimerPeer::detach() {
     stop();
     if (m_timer)
         m_timer->setPeer(nullptr);

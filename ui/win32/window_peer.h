@@ -10,7 +10,7 @@
 #include <memory>
 #include <vector>
 
-namespace ui {
+namespace ui::win32 {
 
 class SystemDesktop;
 
@@ -19,12 +19,12 @@ class SystemDesktop;
 // model timer. Each label also has a static window, drawn by nothing, that carries what a
 // screen reader says of it; the picture boxes that take the focus are children of the
 // window's own accessible object.
-class NativeWindow final : public Peer, private DrawnFocusStops {
+class WindowPeer final : public Peer, private DrawnFocusStops {
 public:
-    NativeWindow(SystemDesktop &desktop, Window &window);
-    ~NativeWindow() override;
-    NativeWindow(const NativeWindow &) = delete;
-    NativeWindow &operator=(const NativeWindow &) = delete;
+    WindowPeer(SystemDesktop &desktop, Window &window);
+    ~WindowPeer() override;
+    WindowPeer(const WindowPeer &) = delete;
+    WindowPeer &operator=(const WindowPeer &) = delete;
 
     static void registerClasses(HINSTANCE instance);
     static void unregisterClasses(HINSTANCE instance);
@@ -112,4 +112,4 @@ private:
     std::unique_ptr<WindowAccessible> m_accessible;
 };
 
-} // namespace ui
+} // namespace ui::win32

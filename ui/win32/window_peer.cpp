@@ -1,4 +1,4 @@
-#include "native_window.h"
+#include "window_peer.h"
 
 #include "display.h"
 #include "system_desktop.h"
@@ -8,7 +8,7 @@
 #include <cmath>
 #include <string>
 
-namespace ui {
+namespace ui::win32 {
 
 namespace {
 
@@ -101,9 +101,9 @@ struct LabelLayout {
     }
 };
 
-class NativeWindow::ControlPeer final : public Peer {
+class WindowPeer::ControlPeer final : public Peer {
 public:
-    ControlPeer(NativeWindow &owner, Control &control, int id)
+    ControlPeer(WindowPeer &owner, Control &control, int id)
         : m_owner(owner)
         , m_control(control)
         , m_id(id) {
@@ -133,7 +133,7 @@ public:
     void changed() override { m_owner.controlChanged(*this); }
 
 private:
-    NativeWindow &m_owner;
+    WindowPeer &m_owner;
     Control &m_control;
     int m_id;
     HWND m_hwnd = nullptr;
@@ -142,7 +142,7 @@ private:
 
 // The period goes to SetTimer as designed: a request below the system's minimum is served at
 // that minimum, about 10 ms.
-class NativeWindow::TimerPeer final : public Peer {
+class WindowPeer::TimerPeer final : public Peer {
 public:
     TimerPeer(HWND hwnd, Timer &timer, UINT_PTR id)
         : m_hwnd(hwnd)
@@ -169,7 +169,7 @@ private:
     UINT_PTR m_id;
 };
 
-void NativeWindow::registerClasses(HINSTANCE instance) {
+void WindowPeer::registerClasses(HINSTANCE instance) {
     WNDCLASSEXW main{};
     main.cbSize = sizeof main;
     main.lpfnWndProc = windowProc;
@@ -191,12 +191,12 @@ void NativeWindow::registerClasses(HINSTANCE instance) {
     RegisterClassExW(&dialog);
 }
 
-void NativeWindow::unregisterClasses(HINSTANCE instance) {
+void WindowPeer::unregisterClasses(HINSTANCE instance) {
     UnregisterClassW(mainClass, instance);
     UnregisterClassW(dialogClass, instance);
 }
 
-NativeWindow::NativeWindow(SystemDesktop &desktop, Window &window)
+WindowPeer::WindowPeer(SystemDesktop &desktop, Window &window)
     : m_desktop(desktop)
     , m_window(window) {
     m_buffer = CreateCompatibleDC(nullptr);
@@ -232,7 +232,7 @@ NativeWindow::NativeWindow(SystemDesktop &desktop, Window &window)
         m_timers.push_back(std::make_unique<TimerPeer>(m_hwnd, *window.timers()[i], i + 1));
 }
 
-NativeWindow::~NativeWindow() {
+WindowPeer::~WindowPeer() {
     takeDown();
     SelectObject(m_buffer, m_bufferOriginal);
     DeleteObject(m_bufferBitmap);
@@ -241,7 +241,7 @@ NativeWindow::~NativeWindow() {
     DeleteObject(m_clip);
 }
 
-void NativeWindow::takeDown() {
+void WindowPeer::takeDown() {
     if (!m_hwnd)
         return;
     m_accessible.reset();
@@ -254,7 +254,7 @@ void NativeWindow::takeDown() {
     DestroyWindow(hwnd);
 }
 
-void NativeWindow::createMenu() {
+void WindowPeer::createMenu() {
     const HMENU bar = CreateMenu();
     for (std::size_t i = 0; i < m_window.menu().size(); ++i)
         AppendMenuW(bar, MF_STRING, i + 1,
@@ -265,7 +265,7 @@ void NativeWindow::createMenu() {
 // Windows are created in stacking order and each put on top of the ones before, so a later
 // button lies above the earlier ones. A label's window draws nothing and is left out of the
 // parent's clipping (WS_EX_TRANSPARENT): the parent draws the label beneath it.
-void NativeWindow::createChildren() {
+void WindowPeer::createChildren() {
     const auto &controls = m_window.controls();
     for (std::size_t i = 0; i < controls.size(); ++i) {
         Control &control = *controls[i];
@@ -298,17 +298,17 @@ void NativeWindow::createChildren() {
     }
 }
 
-int NativeWindow::pixels(int twips) const {
+int WindowPeer::pixels(int twips) const {
     return MulDiv(twips, m_dpi, 1440);
 }
 
 // Both edges converted on their own, so controls that meet in twips meet on the screen.
-RECT NativeWindow::pixelRect(const TwipsRect &place) const {
+RECT WindowPeer::pixelRect(const TwipsRect &place) const {
     return RECT{pixels(place.x), pixels(place.y), pixels(place.x + place.width),
                 pixels(place.y + place.height)};
 }
 
-RECT NativeWindow::controlRect(const Control &control) const {
+RECT WindowPeer::controlRect(const Control &control) const {
     RECT box = pixelRect(control.place());
     if (control.kind() == Control::Kind::Line) {
         // One pixel wide, whatever the DPI.
@@ -325,7 +325,7 @@ RECT NativeWindow::controlRect(const Control &control) const {
     return box;
 }
 
-NativeWindow::ControlPeer *NativeWindow::peerOf(const Control &control) const {
+WindowPeer::ControlPeer *WindowPeer::peerOf(const Control &control) const {
     for (const auto &peer : m_peers) {
         if (&peer->control() == &control)
             return peer.get();
@@ -333,7 +333,7 @@ NativeWindow::ControlPeer *NativeWindow::peerOf(const Control &control) const {
     return nullptr;
 }
 
-void NativeWindow::applyDpi(int monitorDpi, const RECT *suggested) {
+void WindowPeer::applyDpi(int monitorDpi, const RECT *suggested) {
     m_monitorDpi = monitorDpi;
     const RECT work = workArea(suggested ? MonitorFromRect(suggested, MONITOR_DEFAULTTONEAREST)
                                          : MonitorFromWindow(m_hwnd, MONITOR_DEFAULTTONEAREST));
@@ -371,7 +371,7 @@ void NativeWindow::applyDpi(int monitorDpi, const RECT *suggested) {
 
 // Every picture any of the window's picture boxes holds, hidden frames included, converted
 // before the first paint: a race then only copies them.
-void NativeWindow::makePictures() {
+void WindowPeer::makePictures() {
     m_tools.forgetPictures();
     const Rgb face = m_window.resolve(SystemColor::ButtonFace);
     for (const Control *control : m_window.controls()) {
@@ -384,7 +384,7 @@ void NativeWindow::makePictures() {
 }
 
 // The window with its client area drawn at that DPI, its frame and menu bar at the monitor's.
-RECT NativeWindow::frameAt(int dpi) const {
+RECT WindowPeer::frameAt(int dpi) const {
     const RECT client{0, 0, MulDiv(m_window.clientWidth(), dpi, 1440),
                       MulDiv(m_window.clientHeight(), dpi, 1440)};
     return frameFor(client, windowStyle(m_window.style()), GetMenu(m_hwnd) != nullptr,
@@ -393,7 +393,7 @@ RECT NativeWindow::frameAt(int dpi) const {
 
 // The monitor's own scale, or, where the window would not fit the work area at it, the largest
 // that does, but never smaller than the design's size at 96 dpi.
-int NativeWindow::fittingDpi(const RECT &work) const {
+int WindowPeer::fittingDpi(const RECT &work) const {
     for (int dpi = m_monitorDpi; dpi > 96; --dpi) {
         const RECT frame = frameAt(dpi);
         if (frame.right - frame.left <= work.right - work.left &&
@@ -405,7 +405,7 @@ int NativeWindow::fittingDpi(const RECT &work) const {
 
 // At the design position, or where Windows suggests after a change of DPI, but inside the work
 // area wherever the window fits in it.
-void NativeWindow::placeWindow(const RECT *suggested, const RECT &work) {
+void WindowPeer::placeWindow(const RECT *suggested, const RECT &work) {
     const RECT frame = frameAt(m_dpi);
     const int width = frame.right - frame.left;
     const int height = frame.bottom - frame.top;
@@ -433,25 +433,25 @@ void NativeWindow::placeWindow(const RECT *suggested, const RECT &work) {
     }
 }
 
-void NativeWindow::showFirst() {
+void WindowPeer::showFirst() {
     ShowWindow(m_hwnd, SW_SHOWNORMAL);
     UpdateWindow(m_hwnd);
     setFocusTo(m_window.nextInTabOrder(nullptr));
 }
 
-void NativeWindow::bringToFront() {
+void WindowPeer::bringToFront() {
     ShowWindow(m_hwnd, IsIconic(m_hwnd) ? SW_RESTORE : SW_SHOW);
     SetForegroundWindow(m_hwnd);
     BringWindowToTop(m_hwnd);
 }
 
-void NativeWindow::changed() {
+void WindowPeer::changed() {
     SetWindowTextW(m_hwnd, wide(m_window.caption()).c_str());
 }
 
 // Only the part of the window the change shows in is drawn again: for a runner's step, the
 // place it left and the place it took.
-void NativeWindow::controlChanged(ControlPeer &peer) {
+void WindowPeer::controlChanged(ControlPeer &peer) {
     Control &control = peer.control();
     switch (control.kind()) {
     case Control::Kind::Label: {
@@ -485,7 +485,7 @@ void NativeWindow::controlChanged(ControlPeer &peer) {
     }
 }
 
-Control *NativeWindow::focusedControl() const {
+Control *WindowPeer::focusedControl() const {
     if (m_hasFocus)
         return m_focusStop >= 0 ? m_stops[m_focusStop] : nullptr;
     const HWND focus = GetFocus();
@@ -497,7 +497,7 @@ Control *NativeWindow::focusedControl() const {
 }
 
 // A drawn picture box holds the focus through the window itself.
-void NativeWindow::setFocusTo(Control *control) {
+void WindowPeer::setFocusTo(Control *control) {
     if (!control)
         return;
     if (control->kind() == Control::Kind::PictureBox) {
@@ -521,46 +521,46 @@ void NativeWindow::setFocusTo(Control *control) {
         SetFocus(peer->hwnd());
 }
 
-void NativeWindow::moveFocus(bool forward) {
+void WindowPeer::moveFocus(bool forward) {
     setFocusTo(m_window.nextInTabOrder(focusedControl(), forward));
 }
 
-void NativeWindow::showFocus(bool shown) {
+void WindowPeer::showFocus(bool shown) {
     if (shown != m_hideFocus)
         return;
     m_hideFocus = !shown;
     invalidateStop(m_focusStop);
 }
 
-void NativeWindow::invalidateStop(int index) {
+void WindowPeer::invalidateStop(int index) {
     if (index < 0)
         return;
     const RECT place = stopRect(index);
     InvalidateRect(m_hwnd, &place, FALSE);
 }
 
-int NativeWindow::stopCount() const {
+int WindowPeer::stopCount() const {
     return static_cast<int>(m_stops.size());
 }
 
-const PictureBox &NativeWindow::stop(int index) const {
+const PictureBox &WindowPeer::stop(int index) const {
     return *m_stops[index];
 }
 
-RECT NativeWindow::stopRect(int index) const {
+RECT WindowPeer::stopRect(int index) const {
     return controlRect(*m_stops[index]);
 }
 
-int NativeWindow::focusedStop() const {
+int WindowPeer::focusedStop() const {
     return m_hasFocus ? m_focusStop : -1;
 }
 
-void NativeWindow::focusStop(int index) {
+void WindowPeer::focusStop(int index) {
     if (index >= 0 && index < stopCount() && Window::canTakeFocus(*m_stops[index]))
         setFocusTo(m_stops[index]);
 }
 
-bool NativeWindow::translateKey(const MSG &msg) {
+bool WindowPeer::translateKey(const MSG &msg) {
     if (msg.message != WM_KEYDOWN || !m_hwnd || (msg.hwnd != m_hwnd && !IsChild(m_hwnd, msg.hwnd)))
         return false;
     // The focus is shown once the player has used the keyboard.
@@ -594,20 +594,20 @@ bool NativeWindow::translateKey(const MSG &msg) {
     return true;
 }
 
-LRESULT CALLBACK NativeWindow::windowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT CALLBACK WindowPeer::windowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_NCCREATE) {
         auto *create = reinterpret_cast<CREATESTRUCTW *>(lParam);
-        auto *self = static_cast<NativeWindow *>(create->lpCreateParams);
+        auto *self = static_cast<WindowPeer *>(create->lpCreateParams);
         self->m_hwnd = hwnd;
         SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
     }
-    auto *self = reinterpret_cast<NativeWindow *>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+    auto *self = reinterpret_cast<WindowPeer *>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
     if (!self)
         return DefWindowProcW(hwnd, message, wParam, lParam);
     return self->handle(message, wParam, lParam);
 }
 
-LRESULT NativeWindow::handle(UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT WindowPeer::handle(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_COMMAND: {
         const int id = LOWORD(wParam);
@@ -708,7 +708,7 @@ LRESULT NativeWindow::handle(UINT message, WPARAM wParam, LPARAM lParam) {
 
 // The part to paint is drawn into the buffer, where everything else the window showed is still
 // in place, and copied out in one go.
-void NativeWindow::paintWindow() {
+void WindowPeer::paintWindow() {
     PAINTSTRUCT ps{};
     const HDC target = BeginPaint(m_hwnd, &ps);
     const RECT &area = ps.rcPaint;
@@ -721,7 +721,7 @@ void NativeWindow::paintWindow() {
 }
 
 // The background and what lies on it, in stacking order, clipped to the area.
-void NativeWindow::render(const RECT &area) {
+void WindowPeer::render(const RECT &area) {
     SetRectRgn(m_clip, area.left, area.top, area.right, area.bottom);
     SelectClipRgn(m_buffer, m_clip);
     FillRect(m_buffer, &area, m_tools.brush(m_window.resolve(m_window.background())));
@@ -748,7 +748,7 @@ void NativeWindow::render(const RECT &area) {
     }
 }
 
-void NativeWindow::drawLabel(ControlPeer &peer, RECT box) {
+void WindowPeer::drawLabel(ControlPeer &peer, RECT box) {
     const auto &label = static_cast<const Label &>(peer.control());
     // The sunken edge a bordered window has, two pixels wide.
     if (label.isBordered())
@@ -802,7 +802,7 @@ void NativeWindow::drawLabel(ControlPeer &peer, RECT box) {
     SelectObject(m_buffer, GetStockObject(SYSTEM_FONT));
 }
 
-RECT NativeWindow::pictureArea(const PictureBox &picture, RECT box) {
+RECT WindowPeer::pictureArea(const PictureBox &picture, RECT box) {
     if (picture.isBordered())
         InflateRect(&box, -2, -2);
     return box;
@@ -810,7 +810,7 @@ RECT NativeWindow::pictureArea(const PictureBox &picture, RECT box) {
 
 // The picture fills its box, inside the sunken edge of a bordered one. Transparent pixels show
 // the button face, as on a picture box's own ground.
-void NativeWindow::drawPicture(const PictureBox &picture, RECT box) {
+void WindowPeer::drawPicture(const PictureBox &picture, RECT box) {
     if (picture.isBordered())
         DrawEdge(m_buffer, &box, EDGE_SUNKEN, BF_RECT);
     box = pictureArea(picture, box);
@@ -829,7 +829,7 @@ void NativeWindow::drawPicture(const PictureBox &picture, RECT box) {
 
 // A dotted line along the picture's edge that inverts what it crosses, so it shows on any
 // colour.
-void NativeWindow::drawFocusMark(RECT box) {
+void WindowPeer::drawFocusMark(RECT box) {
     const HGDIOBJ oldPen = SelectObject(m_buffer, m_tools.focusPen());
     const HGDIOBJ oldBrush = SelectObject(m_buffer, GetStockObject(NULL_BRUSH));
     const int oldMode = SetROP2(m_buffer, R2_NOT);
@@ -839,4 +839,4 @@ void NativeWindow::drawFocusMark(RECT box) {
     SelectObject(m_buffer, oldPen);
 }
 
-} // namespace ui
+} // namespace ui::win32

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "peers.h"
 #include "track_view.h"
-#include "views.h"
 #include "window.h"
 
 #include <QDialog>
@@ -11,34 +11,34 @@
 
 namespace ui::qt {
 
-class WindowLink;
+class WindowPeer;
 
 // Builds the on-screen window for a model window: a main window with its menu bar, or a fixed
 // dialog, by the window's style, with a view for every control and a clock for every timer.
 QWidget *buildWindow(ui::Window &window, Dispatcher &dispatcher);
 
-// The link of a window that buildWindow() made, or null for any other widget.
-WindowLink *linkOf(QWidget *top);
+// The peer of a window that buildWindow() made, or null for any other widget.
+WindowPeer *windowPeerOf(QWidget *top);
 
 // The widget that shows a control, its own or the track that draws it; null while not shown.
 QWidget *widgetShowing(const ui::Control &control);
 
 // What both kinds of on-screen window keep of their model window. Once detached, nothing in the
 // on-screen window reaches the model again.
-class WindowLink final : public ui::Peer {
+class WindowPeer final : public ui::Peer {
 public:
-    WindowLink(ui::Window &window, QWidget &top);
-    ~WindowLink() override;
+    WindowPeer(ui::Window &window, QWidget &top);
+    ~WindowPeer() override;
 
     ui::Window *window() const { return m_window; }
     QWidget &top() const { return m_top; }
     void changed() override;
     void setSurface(QWidget *surface) { m_surface = surface; }
-    void adopt(LabelView *view) { m_labels.push_back(view); }
-    void adopt(ButtonView *view) { m_buttons.push_back(view); }
-    void adopt(PictureView *view) { m_pictures.push_back(view); }
+    void adopt(LabelPeer *view) { m_labels.push_back(view); }
+    void adopt(ButtonPeer *view) { m_buttons.push_back(view); }
+    void adopt(PicturePeer *view) { m_pictures.push_back(view); }
     void adopt(TrackView *view) { m_tracks.push_back(view); }
-    void adopt(TimerView *view) { m_timers.push_back(view); }
+    void adopt(TimerPeer *view) { m_timers.push_back(view); }
     // The desktop's colours have changed: what shows them is painted afresh in the new ones.
     void schemeChanged();
 
@@ -50,32 +50,32 @@ private:
     ui::Window *m_window;
     QWidget &m_top;
     QWidget *m_surface = nullptr;
-    std::vector<LabelView *> m_labels;
-    std::vector<ButtonView *> m_buttons;
-    std::vector<PictureView *> m_pictures;
+    std::vector<LabelPeer *> m_labels;
+    std::vector<ButtonPeer *> m_buttons;
+    std::vector<PicturePeer *> m_pictures;
     std::vector<TrackView *> m_tracks;
-    std::vector<TimerView *> m_timers;
+    std::vector<TimerPeer *> m_timers;
 };
 
-class MainWindowView final : public QMainWindow {
+class MainWindowWidget final : public QMainWindow {
     Q_OBJECT
 public:
-    explicit MainWindowView(ui::Window &window);
-    WindowLink &link() { return m_link; }
+    explicit MainWindowWidget(ui::Window &window);
+    WindowPeer &windowPeer() { return m_windowPeer; }
 
 protected:
     bool event(QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
 private:
-    WindowLink m_link;
+    WindowPeer m_windowPeer;
 };
 
-class DialogView final : public QDialog {
+class DialogWidget final : public QDialog {
     Q_OBJECT
 public:
-    explicit DialogView(ui::Window &window);
-    WindowLink &link() { return m_link; }
+    explicit DialogWidget(ui::Window &window);
+    WindowPeer &windowPeer() { return m_windowPeer; }
 
 protected:
     bool event(QEvent *event) override;
@@ -83,7 +83,7 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
-    WindowLink m_link;
+    WindowPeer m_windowPeer;
 };
 
 } // namespace ui::qt

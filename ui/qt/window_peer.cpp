@@ -1,4 +1,4 @@
-#include "window_views.h"
+#include "window_peer.h"
 
 #include "fonts.h"
 
@@ -113,7 +113,8 @@ std::vector<Ground> findGrounds(const std::vector<ui::Control *> &stack) {
 
 // Creation order is stacking order, so the views are made bottom first. A ground and its
 // members become one track, stacked where its topmost member is.
-void buildControls(ui::Window &window, QWidget *surface, WindowLink &link, Dispatcher &dispatcher) {
+void buildControls(ui::Window &window, QWidget *surface, WindowPeer &windowPeer,
+                   Dispatcher &dispatcher) {
     const std::vector<ui::Control *> &stack = window.controls();
     const std::vector<Ground> grounds = findGrounds(stack);
     std::vector<const Ground *> groundOf(stack.size(), nullptr);
@@ -134,37 +135,37 @@ void buildControls(ui::Window &window, QWidget *surface, WindowLink &link, Dispa
                 track->adopt(*stack[j]);
             for (std::size_t j : ground->through)
                 track->showThrough(*stack[j]);
-            link.adopt(track);
+            windowPeer.adopt(track);
             track->setFocusPolicy(Qt::NoFocus);
             continue;
         }
         switch (control->kind()) {
         case ui::Control::Kind::Label: {
             auto &label = static_cast<ui::Label &>(*control);
-            auto *labelView = placed(new LabelView(label, window, surface), label);
-            labelView->setGeometry(pixelRect(label.place()));
-            labelView->setFont(designFont(label.font()));
-            link.adopt(labelView);
-            view = labelView;
+            auto *labelPeer = placed(new LabelPeer(label, window, surface), label);
+            labelPeer->setGeometry(pixelRect(label.place()));
+            labelPeer->setFont(designFont(label.font()));
+            windowPeer.adopt(labelPeer);
+            view = labelPeer;
             break;
         }
         case ui::Control::Kind::CommandButton: {
             auto &button = static_cast<ui::CommandButton &>(*control);
-            auto *buttonView = placed(new ButtonView(button, dispatcher, surface), button);
-            buttonView->setGeometry(pixelRect(button.place()));
-            buttonView->setFont(designFont(button.font()));
-            link.adopt(buttonView);
-            view = buttonView;
+            auto *buttonPeer = placed(new ButtonPeer(button, dispatcher, surface), button);
+            buttonPeer->setGeometry(pixelRect(button.place()));
+            buttonPeer->setFont(designFont(button.font()));
+            windowPeer.adopt(buttonPeer);
+            view = buttonPeer;
             break;
         }
         case ui::Control::Kind::PictureBox: {
             auto &box = static_cast<ui::PictureBox &>(*control);
             const QRect place = pixelRect(box.place());
-            auto *pictureView = new PictureView(box, surface);
-            pictureView->resize(place.size());
-            pictureView->move(pictureView->x(), place.y());
-            link.adopt(placed(pictureView, box));
-            view = pictureView;
+            auto *picturePeer = new PicturePeer(box, surface);
+            picturePeer->resize(place.size());
+            picturePeer->move(picturePeer->x(), place.y());
+            windowPeer.adopt(placed(picturePeer, box));
+            view = picturePeer;
             break;
         }
         case ui::Control::Kind::Line:
@@ -202,35 +203,35 @@ void buildControls(ui::Window &window, QWidget *surface, WindowLink &link, Dispa
     }
 
     for (ui::Timer *timer : window.timers())
-        link.adopt(new TimerView(*timer, dispatcher, surface->window()));
+        windowPeer.adopt(new TimerPeer(*timer, dispatcher, surface->window()));
 }
 
 } // namespace
 
-WindowLink::WindowLink(ui::Window &window, QWidget &top)
+WindowPeer::WindowPeer(ui::Window &window, QWidget &top)
     : m_window(&window)
     , m_top(top) {
     m_window->setPeer(this);
 }
 
-WindowLink::~WindowLink() {
+WindowPeer::~WindowPeer() {
     detach();
 }
 
-void WindowLink::changed() {
+void WindowPeer::changed() {
     m_top.setWindowTitle(toQString(m_window->caption()));
 }
 
-void WindowLink::detach() {
+void WindowPeer::detach() {
     if (!m_window)
         return;
-    for (TimerView *view : m_timers)
+    for (TimerPeer *view : m_timers)
         view->detach();
-    for (LabelView *view : m_labels)
+    for (LabelPeer *view : m_labels)
         view->detach();
-    for (ButtonView *view : m_buttons)
+    for (ButtonPeer *view : m_buttons)
         view->detach();
-    for (PictureView *view : m_pictures)
+    for (PicturePeer *view : m_pictures)
         view->detach();
     for (TrackView *view : m_tracks)
         view->detach();
@@ -238,19 +239,19 @@ void WindowLink::detach() {
     m_window = nullptr;
 }
 
-void WindowLink::schemeChanged() {
+void WindowPeer::schemeChanged() {
     if (!m_window)
         return;
     paintBackground(m_surface, m_window->resolve(m_window->background()));
-    for (LabelView *view : m_labels)
+    for (LabelPeer *view : m_labels)
         view->update();
-    for (PictureView *view : m_pictures)
+    for (PicturePeer *view : m_pictures)
         view->update();
     for (TrackView *view : m_tracks)
         view->update();
 }
 
-void WindowLink::closedByPlayer() {
+void WindowPeer::closedByPlayer() {
     ui::Window *window = m_window;
     detach();
     if (window)
@@ -263,16 +264,16 @@ QWidget *widgetShowing(const ui::Control &control) {
     return dynamic_cast<QWidget *>(control.peer());
 }
 
-WindowLink *linkOf(QWidget *top) {
-    if (auto *main = qobject_cast<MainWindowView *>(top))
-        return &main->link();
-    if (auto *dialog = qobject_cast<DialogView *>(top))
-        return &dialog->link();
+WindowPeer *windowPeerOf(QWidget *top) {
+    if (auto *main = qobject_cast<MainWindowWidget *>(top))
+        return &main->windowPeer();
+    if (auto *dialog = qobject_cast<DialogWidget *>(top))
+        return &dialog->windowPeer();
     return nullptr;
 }
 
-MainWindowView::MainWindowView(ui::Window &window)
-    : m_link(window, *this) {
+MainWindowWidget::MainWindowWidget(ui::Window &window)
+    : m_windowPeer(window, *this) {
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint);
@@ -280,41 +281,41 @@ MainWindowView::MainWindowView(ui::Window &window)
 
 // The desktop's scheme reaches every widget as a new application palette; a window hears of it
 // through an event posted to it.
-bool MainWindowView::event(QEvent *event) {
+bool MainWindowWidget::event(QEvent *event) {
     if (event->type() == QEvent::ApplicationPaletteChange)
-        m_link.schemeChanged();
+        m_windowPeer.schemeChanged();
     return QMainWindow::event(event);
 }
 
-void MainWindowView::closeEvent(QCloseEvent *event) {
-    m_link.closedByPlayer();
+void MainWindowWidget::closeEvent(QCloseEvent *event) {
+    m_windowPeer.closedByPlayer();
     QMainWindow::closeEvent(event);
 }
 
-DialogView::DialogView(ui::Window &window)
+DialogWidget::DialogWidget(ui::Window &window)
     : QDialog(nullptr, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                            Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint)
-    , m_link(window, *this) {
+    , m_windowPeer(window, *this) {
     // Qt does not let a tool window keep the program running; a dialog must, after the main
     // window has been closed.
     setAttribute(Qt::WA_QuitOnClose, true);
 }
 
-bool DialogView::event(QEvent *event) {
+bool DialogWidget::event(QEvent *event) {
     if (event->type() == QEvent::ApplicationPaletteChange)
-        m_link.schemeChanged();
+        m_windowPeer.schemeChanged();
     return QDialog::event(event);
 }
 
-void DialogView::closeEvent(QCloseEvent *event) {
-    m_link.closedByPlayer();
+void DialogWidget::closeEvent(QCloseEvent *event) {
+    m_windowPeer.closedByPlayer();
     QDialog::closeEvent(event);
 }
 
 // Esc presses the cancel button, if there is one, instead of rejecting the dialog.
-void DialogView::keyPressEvent(QKeyEvent *event) {
+void DialogWidget::keyPressEvent(QKeyEvent *event) {
     if (event->matches(QKeySequence::Cancel)) {
-        for (ButtonView *button : findChildren<ButtonView *>()) {
+        for (ButtonPeer *button : findChildren<ButtonPeer *>()) {
             if (button->isCancel() && button->isEnabled())
                 button->click();
         }
@@ -328,15 +329,15 @@ QWidget *buildWindow(ui::Window &window, Dispatcher &dispatcher) {
                        window.clientHeight() / ui::twipsPerPixel);
     QWidget *top = nullptr;
     QWidget *surface = nullptr;
-    WindowLink *link = nullptr;
+    WindowPeer *windowPeer = nullptr;
     if (window.style() == ui::Window::Style::Main) {
-        auto *main = new MainWindowView(window);
+        auto *main = new MainWindowWidget(window);
         main->menuBar()->setNativeMenuBar(false);
         for (ui::MenuEntry *entry : window.menu()) {
             QAction *action = main->menuBar()->addAction(toQString(entry->caption()));
             action->setObjectName(QString::fromStdString(entry->name()));
             QObject::connect(action, &QAction::triggered, main, [entry, main, &dispatcher] {
-                if (main->link().window())
+                if (main->windowPeer().window())
                     dispatcher.run([entry] { entry->click(); });
             });
         }
@@ -347,19 +348,19 @@ QWidget *buildWindow(ui::Window &window, Dispatcher &dispatcher) {
         if (window.icon())
             main->setWindowIcon(pixelArtIcon(window.icon()));
         top = main;
-        link = &main->link();
+        windowPeer = &main->windowPeer();
     } else {
-        auto *dialog = new DialogView(window);
+        auto *dialog = new DialogWidget(window);
         dialog->setFixedSize(client);
         top = surface = dialog;
-        link = &dialog->link();
+        windowPeer = &dialog->windowPeer();
     }
     top->setObjectName(QString::fromStdString(window.name()));
     top->setAttribute(Qt::WA_DeleteOnClose);
-    link->setSurface(surface);
+    windowPeer->setSurface(surface);
     paintBackground(surface, window.resolve(window.background()));
-    buildControls(window, surface, *link, dispatcher);
-    link->changed();
+    buildControls(window, surface, *windowPeer, dispatcher);
+    windowPeer->changed();
     if (window.style() == ui::Window::Style::FixedDialog)
         keepOffTaskbar(top);
     return top;

@@ -1,0 +1,73 @@
+#include "about_dialog.h"
+
+#include "desktop.h"
+#include "identity.h"
+#include "product.h"
+
+#include <string>
+
+namespace ui {
+
+namespace {
+
+// The design's name of every control: the name() it keeps, which the accessibility tree and the
+// tests that find a control by name use.
+namespace designName {
+
+constexpr const char *window = "frmAbout";
+constexpr const char *iconBox = "picIcon";
+constexpr const char *titleLabel = "lblTitle";
+constexpr const char *versionLabel = "lblVersion";
+constexpr const char *descriptionLabel = "lblDescription";
+constexpr const char *okButton = "cmdOK";
+
+} // namespace designName
+
+} // namespace
+
+AboutDialog::AboutDialog(Desktop &desktop)
+    : Window(desktop, designName::window, Style::FixedDialog, 3360, 3090) {
+    constexpr Color face = SystemColor::ButtonFace;
+    constexpr Color text = SystemColor::ButtonText;
+
+    iconBox = add<PictureBox>(designName::iconBox, TwipsRect{240, 240, 540, 540}, iconPicture());
+    iconBox->setBordered(true);
+    iconBox->setAccessibleName(u"ぽてとこのアイコン");
+
+    titleLabel = add<Label>(designName::titleLabel, TwipsRect{840, 240, 2325, 480},
+                            FontSize::Pt1575, Text{}, face, black);
+    versionLabel = add<Label>(designName::versionLabel, TwipsRect{840, 840, 2325, 225},
+                              FontSize::Default, Text{}, face, text);
+    descriptionLabel = add<Label>(designName::descriptionLabel, TwipsRect{840, 1125, 2115, 1290},
+                                  FontSize::Default,
+                                  u"ご感想や不具合のお知らせは、配布元の連絡先までお寄せください。"
+                                  u"がんばって予想してねっ。",
+                                  face, black);
+
+    okButton = add<CommandButton>(designName::okButton, TwipsRect{1080, 2640, 1310, 345},
+                                  FontSize::Default, u"OK");
+    okButton->setDefault(true);
+    okButton->setCancel(true);
+    okButton->onClick = [this] {
+        okClicked();
+    };
+
+    setTabOrder({okButton, iconBox});
+    fillTexts();
+}
+
+void AboutDialog::fillTexts() {
+    const auto number = [](int value) {
+        return fromAscii(std::to_string(value));
+    };
+    setCaption(applicationTitle + u"のﾊﾞｰｼﾞｮﾝ情報");
+    versionLabel->setCaption(u"ﾊﾞｰｼﾞｮﾝ " + number(versionMajor) + u"." + number(versionMinor) +
+                             u"." + number(versionRevision));
+    titleLabel->setCaption(applicationTitle);
+}
+
+void AboutDialog::okClicked() {
+    desktop().close(*this);
+}
+
+} // namespace ui

@@ -1,0 +1,358 @@
+#include "main_window_design.h"
+
+#include "about_dialog.h"
+#include "desktop.h"
+#include "identity.h"
+
+#include <string>
+
+namespace ui {
+
+namespace {
+
+// The design's name of every control: the name() it keeps, which the accessibility tree and the
+// tests that find a control by name use. Code refers to each control by its role.
+namespace designName {
+
+constexpr const char *window = "Form1";
+constexpr const char *turf = "Label1";
+constexpr const char *forecastHorseNumbers = "Label2";
+constexpr const char *oddsUnits = "Label27";
+constexpr const char *balanceCaption = "Label40";
+constexpr const char *balance = "Label41";
+constexpr const char *balanceUnit = "Label42";
+constexpr const char *raceNumberPrefix = "Label43";
+constexpr const char *raceNumber = "Label44";
+constexpr const char *raceNumberSuffix = "Label45";
+constexpr const char *startButton = "Command7";
+constexpr const char *nextRaceButton = "Command8";
+constexpr const char *redoButton = "Command9";
+constexpr const char *gateLine = "Line1";
+constexpr std::array<const char *, MainWindowDesign::gateDoorCount> gateDoors{
+    "Line2", "Line3", "Line4", "Line5", "Line6"};
+constexpr const char *gateTimer = "Timer1";
+constexpr const char *runTimer = "Timer2";
+constexpr const char *gallopTimer = "Timer3";
+constexpr const char *versionMenu = "Mnuversion";
+constexpr const char *quitMenu = "Mnuquit";
+
+// Finishing board, 1st to 6th place.
+constexpr std::array<const char *, MainWindowDesign::horseCount> placeCaptions{
+    "Label52", "Label54", "Label60", "Label61", "Label62", "Label63"};
+constexpr std::array<const char *, MainWindowDesign::horseCount> finishingSlots{
+    "Label53", "Label55", "Label56", "Label57", "Label58", "Label59"};
+
+struct HorseNames {
+    const char *stakeButton;
+    const char *stakeCell;
+    const char *oddsCell;
+    std::array<const char *, MainWindowDesign::tipsterCount> markCells;
+    const char *laneTag;
+    const char *runner;
+    const char *frameA;
+    const char *frameB;
+};
+// Horses 1 to 6; mark cells for tipsters 1 to 4.
+constexpr std::array<HorseNames, MainWindowDesign::horseCount> horses{{
+    {"Command1",
+     "Label34",
+     "Label28",
+     {"Label3", "Label9", "Label15", "Label21"},
+     "Label46",
+     "Picture13",
+     "Picture1",
+     "Picture2"},
+    {"Command2",
+     "Label35",
+     "Label29",
+     {"Label4", "Label10", "Label16", "Label22"},
+     "Label47",
+     "Picture14",
+     "Picture3",
+     "Picture4"},
+    {"Command3",
+     "Label36",
+     "Label30",
+     {"Label5", "Label11", "Label17", "Label23"},
+     "Label48",
+     "Picture15",
+     "Picture5",
+     "Picture6"},
+    {"Command4",
+     "Label37",
+     "Label31",
+     {"Label6", "Label12", "Label18", "Label24"},
+     "Label49",
+     "Picture16",
+     "Picture7",
+     "Picture8"},
+    {"Command5",
+     "Label38",
+     "Label32",
+     {"Label7", "Label13", "Label19", "Label25"},
+     "Label50",
+     "Picture17",
+     "Picture9",
+     "Picture10"},
+    {"Command6",
+     "Label39",
+     "Label33",
+     {"Label8", "Label14", "Label20", "Label26"},
+     "Label51",
+     "Picture18",
+     "Picture11",
+     "Picture12"},
+}};
+
+} // namespace designName
+
+// Row tops of the forecast table, by horse.
+constexpr std::array<int, MainWindowDesign::horseCount> rowTop{120, 360, 720, 960, 1320, 1560};
+
+constexpr std::array<Rgb, MainWindowDesign::horseCount> bracketColors{
+    white, black, Rgb{255, 0, 0}, Rgb{0, 0, 255}, Rgb{255, 255, 0}, Rgb{0, 255, 0}};
+
+constexpr std::array<const char16_t *, MainWindowDesign::horseCount> placeTexts{
+    u"１着", u"２着", u"３着", u"４着", u"５着", u"６着"};
+
+Text digitText(int k) {
+    return fromAscii(std::to_string(k));
+}
+
+} // namespace
+
+MainWindowDesign::MainWindowDesign(Desktop &desktop)
+    : Window(desktop, designName::window, Style::Main, 8115, 8460) {
+    setCaption(applicationTitle);
+    setIcon(iconPicture());
+    setBackground(SystemColor::HighlightText);
+    versionMenu = addMenuEntry(designName::versionMenu, u"ばあじょん情報");
+    quitMenu = addMenuEntry(designName::quitMenu, u"しゅーりょー");
+    // Creation order is stacking order: the turf at the bottom, then lines and lane tags, the
+    // other labels, and the buttons on top. Runners are raised above all in createPictures().
+    createTurf();
+    createHeadings();
+    createBoard();
+    createHorseRows();
+    createButtons();
+    createTimers();
+    createPictures();
+    connectHandlers();
+}
+
+MainWindowDesign::~MainWindowDesign() = default;
+
+AboutDialog *MainWindowDesign::about() const {
+    return m_about && m_about->isOpen() ? m_about.get() : nullptr;
+}
+
+Label *MainWindowDesign::addLabel(const char *name, TwipsRect place, FontSize font, Text caption) {
+    return add<Label>(name, place, font, std::move(caption), SystemColor::ButtonFace,
+                      SystemColor::ButtonText);
+}
+
+// The green turf with the starting gate: one closed gate line and five doors, turf green until
+// the gate opens.
+void MainWindowDesign::createTurf() {
+    turf = addLabel(designName::turf, {360, 2760, 7815, 5175}, FontSize::Pt1425);
+    turf->setBackColor(turfGreen);
+    turf->setBordered(true);
+    turf->setDecoration(true);
+
+    gateLine = add<Line>(designName::gateLine, TwipsPoint{1440, 2760}, TwipsPoint{1440, 7920},
+                         SystemColor::WindowText);
+    for (int i = 0; i < gateDoorCount; ++i) {
+        const int y = 3600 + 840 * i;
+        gateDoors[i] = add<Line>(designName::gateDoors[i], TwipsPoint{1440, y}, TwipsPoint{2160, y},
+                                 turfGreen);
+    }
+}
+
+// The forecast table's side columns, the balance and the race number.
+void MainWindowDesign::createHeadings() {
+    forecastHorseNumbers = addLabel(designName::forecastHorseNumbers, {120, 120, 255, 1695},
+                                    FontSize::Pt1425, u"1 2 3 4 5 6");
+    oddsUnits = addLabel(designName::oddsUnits, {2400, 120, 615, 1695}, FontSize::Pt1425,
+                         u"ばいばいばいばいばいばい");
+    balanceCaption =
+        addLabel(designName::balanceCaption, {3120, 1080, 735, 375}, FontSize::Pt1425, u"のこり");
+    balance = addLabel(designName::balance, {3840, 1080, 1095, 375}, FontSize::Pt1425);
+    balance->setAlignment(Align::Right);
+    balanceUnit =
+        addLabel(designName::balanceUnit, {4920, 1080, 615, 375}, FontSize::Pt1425, u"point");
+    raceNumberPrefix =
+        addLabel(designName::raceNumberPrefix, {6000, 1080, 375, 375}, FontSize::Pt1575, u"第");
+    raceNumber = addLabel(designName::raceNumber, {6360, 1080, 375, 375}, FontSize::Pt1575, u"1");
+    raceNumber->setAlignment(Align::Right);
+    raceNumberSuffix =
+        addLabel(designName::raceNumberSuffix, {6720, 1080, 975, 375}, FontSize::Pt1575, u"れーす");
+
+    balance->setLive(true);
+    // One number and one "ばい" a line, spread to stand beside the six rows of cells.
+    forecastHorseNumbers->setFittedLines(horseCount);
+    oddsUnits->setFittedLines(horseCount);
+}
+
+// The finishing board at the foot of the window: a place caption and its slot, 1st to 6th.
+void MainWindowDesign::createBoard() {
+    for (int p = 0; p < horseCount; ++p) {
+        const int x = 360 + 1200 * p;
+        Label *caption = addLabel(designName::placeCaptions[p], {x, 8040, 495, 375},
+                                  FontSize::Pt1425, placeTexts[p]);
+        caption->setOpaque(false);
+        Label *slot =
+            addLabel(designName::finishingSlots[p], {x + 600, 8040, 375, 375}, FontSize::Pt1425);
+        slot->setBordered(true);
+        slot->setAlignment(Align::Center);
+        slot->setBackColor(slotGrey);
+        slot->setAccessibleName(digitText(p + 1) + u"着");
+        slot->setLive(true);
+        m_slots[p] = slot;
+    }
+}
+
+// Per horse: the tipsters' mark cells, the odds, the stake cell, the lane tag on the turf and
+// the stake button.
+void MainWindowDesign::createHorseRows() {
+    for (int k = 1; k <= horseCount; ++k) {
+        const designName::HorseNames &names = designName::horses[k - 1];
+        Horse &horse = m_horses[k - 1];
+        horse.bracket = bracketColors[k - 1];
+
+        for (int t = 0; t < tipsterCount; ++t) {
+            horse.markCells[t] = addLabel(names.markCells[t],
+                                          {480 + 360 * t, rowTop[k - 1], 255, 255}, FontSize::Pt12);
+            horse.markCells[t]->setAccessibleName(u"予想" + digitText(t + 1) + u"の" +
+                                                  digitText(k) + u"番");
+        }
+        horse.oddsCell =
+            addLabel(names.oddsCell, {1920, rowTop[k - 1], 375, 255}, FontSize::Pt1425);
+        horse.oddsCell->setAlignment(Align::Right);
+        horse.oddsCell->setAccessibleName(digitText(k) + u"番のオッズ");
+
+        const int stakeX = 3120 + 600 * (k - 1);
+        horse.stakeCell =
+            addLabel(names.stakeCell, {stakeX, 600, 615, 375}, FontSize::Pt1425, u"0");
+        horse.stakeCell->setBordered(true);
+        horse.stakeCell->setAlignment(Align::Right);
+        horse.stakeCell->setAccessibleName(digitText(k) + u"番の賭け");
+        horse.stakeCell->setLive(true);
+
+        horse.laneTag = addLabel(names.laneTag, {0, 3000 + 840 * (k - 1), 375, 375},
+                                 FontSize::Pt1425, digitText(k));
+        horse.laneTag->setBordered(true);
+        horse.laneTag->setAlignment(Align::Center);
+        horse.laneTag->setBackColor(horse.bracket);
+        if (k == 2)
+            horse.laneTag->setForeColor(white);
+
+        horse.stakeButton = add<CommandButton>(names.stakeButton, TwipsRect{stakeX, 120, 615, 375},
+                                               FontSize::Pt1425, digitText(k));
+    }
+}
+
+void MainWindowDesign::createButtons() {
+    startButton = add<CommandButton>(designName::startButton, TwipsRect{3720, 1560, 2415, 495},
+                                     FontSize::Pt1425, u"れーすすたーと！");
+    nextRaceButton =
+        add<CommandButton>(designName::nextRaceButton, TwipsRect{3720, 2040, 2415, 495},
+                           FontSize::Pt1425, u"つぎのれーすへ");
+    nextRaceButton->setEnabled(false);
+    redoButton = add<CommandButton>(designName::redoButton, TwipsRect{6840, 480, 1215, 495},
+                                    FontSize::Default, u"BETやり直し");
+    redoButton->setEnabled(false);
+}
+
+void MainWindowDesign::createTimers() {
+    gateTimer = addTimer(designName::gateTimer, 1500);
+    runTimer = addTimer(designName::runTimer, 1);
+    gallopTimer = addTimer(designName::gallopTimer, 200);
+}
+
+void MainWindowDesign::createPictures() {
+    for (int k = 1; k <= horseCount; ++k) {
+        const designName::HorseNames &names = designName::horses[k - 1];
+        Horse &horse = m_horses[k - 1];
+        const TwipsRect framePlace{120 + 480 * (k - 1), 1920, 870, 615};
+
+        horse.frameA = add<PictureBox>(names.frameA, framePlace, framePicture(k, Frame::A));
+        horse.frameB = add<PictureBox>(names.frameB, framePlace, framePicture(k, Frame::B));
+        horse.frameA->setVisible(false);
+        horse.frameB->setVisible(false);
+
+        // The runner's own first picture: equal in pixels to frame A, but not frame A itself.
+        horse.runner = add<PictureBox>(names.runner, TwipsRect{480, 2880 + 840 * (k - 1), 870, 615},
+                                       framePicture(k, Frame::A));
+        horse.runner->setAccessibleName(digitText(k) + u"番の馬");
+    }
+    // Runners and buttons lie above everything else.
+    for (const Horse &horse : m_horses)
+        raise(horse.runner);
+    for (const Horse &horse : m_horses)
+        raise(horse.stakeButton);
+    for (CommandButton *button : {startButton, nextRaceButton, redoButton})
+        raise(button);
+
+    std::vector<Control *> tabOrder;
+    for (const Horse &horse : m_horses)
+        tabOrder.push_back(horse.runner);
+    for (const Horse &horse : m_horses)
+        tabOrder.push_back(horse.stakeButton);
+    tabOrder.insert(tabOrder.end(), {startButton, nextRaceButton, redoButton});
+    setTabOrder(std::move(tabOrder));
+}
+
+void MainWindowDesign::connectHandlers() {
+    for (int k = 1; k <= horseCount; ++k) {
+        m_horses[k - 1].stakeButton->onClick = [this, k] {
+            stakeClicked(k);
+        };
+    }
+    startButton->onClick = [this] {
+        startClicked();
+    };
+    nextRaceButton->onClick = [this] {
+        nextRaceClicked();
+    };
+    redoButton->onClick = [this] {
+        redoClicked();
+    };
+    gateTimer->onTick = [this] {
+        gateTicked();
+    };
+    runTimer->onTick = [this] {
+        runTicked();
+    };
+    gallopTimer->onTick = [this] {
+        gallopTicked();
+    };
+    versionMenu->onClick = [this] {
+        versionMenuClicked();
+    };
+    quitMenu->onClick = [this] {
+        quitMenuClicked();
+    };
+}
+
+// Runner k shows frame B only when it shows horse k's frame A itself; anything else, including
+// the runner's own first picture, turns into frame A.
+void MainWindowDesign::gallopTicked() {
+    for (const Horse &horse : m_horses) {
+        const bool showsFrameA = horse.runner->picture() == horse.frameA->picture();
+        horse.runner->setPicture(showsFrameA ? horse.frameB->picture() : horse.frameA->picture());
+    }
+}
+
+// One dialog at most: while it is open, the menu brings it to the front. A closed one is
+// replaced, here, outside any of its own handlers.
+void MainWindowDesign::versionMenuClicked() {
+    if (!about())
+        m_about = std::make_unique<AboutDialog>(desktop());
+    desktop().show(*m_about);
+}
+
+void MainWindowDesign::quitMenuClicked() {
+    desktop().endProgram();
+}
+
+} // namespace ui
