@@ -1,6 +1,6 @@
 #!/bin/bash
 # potetoko.exe under Wine, played through the X server as a player would: only what xdotool and
-# the screen show of it counts. Run on a desktop of its own (desktop_run.sh).
+# the screen show of it counts. Run on a desktop of its own (scripts/xvfb_run.sh --wm).
 # Usage: tests/win32/e2e.sh wine_run.sh prefix potetoko.exe window_probe.exe [play|close]
 #   play: a race, its boxes, the next race, the version dialog and quit;
 #   close: the main window closed by its close box mid-race while the version dialog is open.

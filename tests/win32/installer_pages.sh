@@ -1,7 +1,7 @@
 #!/bin/bash
 # The installer as a player sees it, page by page, on a system in Japanese or in English: each
 # page's words read back through the Windows API, Enter on each, and the game started from the
-# last page. Run on a desktop of its own (desktop_run.sh).
+# last page. Run on a desktop of its own (scripts/xvfb_run.sh --wm).
 # Usage: tests/win32/installer_pages.sh wine_run.sh prefix build-dir window_texts.exe ja|en
 set -uo pipefail
 

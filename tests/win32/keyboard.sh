@@ -4,12 +4,14 @@
 # boxes closed with Enter, the next race with Enter, the final boxes, and the program ends.
 # After every key the focus, as a screen reader reads it from the main window, is on a control
 # that can take it; after every race the balance on the board is what the stake, the odds and
-# the winner on the board make it. Focus marks show once a key has been pressed, as on a
-# Windows that hides them until then. Run on a desktop of its own (desktop_run.sh).
-# Usage: tests/win32/keyboard.sh wine_run.sh prefix potetoko.exe window_probe.exe
+# the winner on the board make it. That is the part "game"; the part "marks" checks that focus
+# marks show once a key has been pressed, as on a Windows that hides them until then. Both start
+# with the focus on the first runner. Run on a desktop of its own (scripts/xvfb_run.sh --wm).
+# Usage: tests/win32/keyboard.sh wine_run.sh prefix potetoko.exe window_probe.exe marks|game
 set -uo pipefail
 
 source "$(dirname "$0")/lib.sh" "$@"
+part=$5
 
 balance() {
     caption_of 3840 1080 1095 375
@@ -65,10 +67,13 @@ start_game
 xdotool windowfocus --sync "$main"
 read_focus start
 check "$focused" "1番の馬" "the focus at start"
-check "$(marked 1)" 0 "the pixels of the focus mark on runner 1 before any key"
-key Tab
-check "$focused" "2番の馬" "the focus after one Tab"
-check "$(($(marked 2) > 20))" 1 "the focus mark showing on runner 2 after a Tab"
+if [ "$part" = marks ]; then
+    check "$(marked 1)" 0 "the pixels of the focus mark on runner 1 before any key"
+    key Tab
+    check "$focused" "2番の馬" "the focus after one Tab"
+    check "$(($(marked 2) > 20))" 1 "the focus mark showing on runner 2 after a Tab"
+    checks_done
+fi
 
 points=30
 for race in 1 2 3 4 5 6 7 8; do

@@ -3,7 +3,7 @@
 # screenshots in golden/: the board, a stake, the race under way, the settled race, the next
 # race's board and the version dialog, on a fixed seed. Where the race's timing decides what shows (the runners
 # mid-race and the frame they stop on), those parts are masked out of both pictures.
-# Run on a desktop of its own (desktop_run.sh).
+# Run on a desktop of its own (scripts/xvfb_run.sh --wm).
 # Usage: tests/win32/pixels.sh wine_run.sh prefix potetoko_seeded.exe window_probe.exe golden-dir
 #        dpi [--record]
 set -uo pipefail

@@ -5,7 +5,7 @@
 # keeps them: the live entries of the process's GDI handle table, and its windows. The first
 # race goes before the count, as Wine keeps a few objects for good at the first message box of
 # a process (seen: 28 in a program that only shows boxes, none at the later ones).
-# Run on a desktop of its own (desktop_run.sh).
+# Run on a desktop of its own (scripts/xvfb_run.sh --wm).
 # Usage: tests/win32/resources.sh wine_run.sh prefix potetoko_seeded.exe window_probe.exe
 set -uo pipefail
 

@@ -5,8 +5,8 @@
 # under each device pixel's centre, at its place in the design times the scale, level with its
 # lane tag and short of the gate; the version dialog's icon fills its sunken box likewise.
 # The pictures are compared with ImageMagick's own nearest-neighbour scaling of the assets.
-# Run on a desktop of its own (desktop_run.sh) as large as a 1920 x 1080 screen, where 192 dpi
-# does not fit.
+# Run on a desktop of its own (scripts/xvfb_run.sh --wm) as large as a 1920 x 1080 screen,
+# where 192 dpi does not fit.
 # Usage: tests/win32/scales.sh wine_run.sh prefix potetoko_seeded.exe window_probe.exe assets-dir
 set -uo pipefail
 

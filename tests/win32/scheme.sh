@@ -5,7 +5,7 @@
 # where the scheme's own colours would put white on white and black on black. Then the
 # standard scheme comes back while the program runs, and the labels, the window and the icon's
 # ground are drawn in it, and again the dark one. The prefix gets its own scheme back after.
-# Run on a desktop of its own (desktop_run.sh).
+# Run on a desktop of its own (scripts/xvfb_run.sh --wm).
 # Usage: tests/win32/scheme.sh wine_run.sh prefix potetoko_seeded.exe window_probe.exe
 set -uo pipefail
 

@@ -3,7 +3,7 @@
 # design's size with the runners drawn in place, runs a race to its boxes and quits from the
 # menu. (Wine exports every newer function whatever version it reports; the imports test reads
 # the program itself for those.) The prefix reports Windows 10 again afterwards.
-# Run on a desktop of its own (desktop_run.sh).
+# Run on a desktop of its own (scripts/xvfb_run.sh --wm).
 # Usage: tests/win32/windows7.sh wine_run.sh prefix potetoko.exe window_probe.exe assets-dir
 set -uo pipefail
 
