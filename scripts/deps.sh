@@ -8,9 +8,10 @@ set -euo pipefail
 # The game's build (scripts/run.sh).
 build_packages=(cmake g++ make pkgconf qt6-base-dev libxcb1-dev fonts-ipafont-gothic)
 # The tests (--tests, scripts/test.sh). The Windows leg: the cross compiler, Wine to run its
-# tests, NSIS for the installer, and a desktop with a window manager to play the program on.
+# tests, NSIS for the installer, and a desktop with a window manager to play the program on;
+# lintian for the Debian package.
 test_packages=(xvfb xauth binutils-mingw-w64-x86-64 desktop-file-utils appstream dpkg-dev file
-    xdotool valgrind doctest-dev dbus-daemon at-spi2-core python3-pyatspi
+    lintian xdotool valgrind doctest-dev dbus-daemon at-spi2-core python3-pyatspi
     g++-mingw-w64-x86-64-posix wine64 nsis openbox wmctrl imagemagick x11-utils bc)
 # The measurements (--bench, scripts/bench.sh and scripts/bench_windows.sh): clicks, GNU time
 # for the peak RSS, instruction counts, and xtrace for the X requests.

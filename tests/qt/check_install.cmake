@@ -1,7 +1,8 @@
 # Installs the build into a scratch prefix and checks what a Linux desktop finds there.
-# -DBUILD_DIR=... -DPREFIX=... -DAPP_ID=... -DBINDIR=... -DDATADIR=... -DVERSION=...
-# -DRELEASE_DATE=... -DDESKTOP_FILE_VALIDATE=... -DAPPSTREAMCLI=...
-foreach(tool DESKTOP_FILE_VALIDATE APPSTREAMCLI)
+# -DBUILD_DIR=... -DPREFIX=... -DAPP_ID=... -DPROGRAM_DIR=... -DDATADIR=... -DMANDIR=...
+# -DDOCDIR=... -DVERSION=... -DRELEASE_DATE=... -DDESKTOP_FILE_VALIDATE=... -DAPPSTREAMCLI=...
+# -DGZIP=...
+foreach(tool DESKTOP_FILE_VALIDATE APPSTREAMCLI GZIP)
     if(NOT ${tool})
         message(FATAL_ERROR "${tool} is missing: scripts/deps.sh --tests installs it")
     endif()
@@ -14,7 +15,7 @@ if(NOT status EQUAL 0)
     message(FATAL_ERROR "cmake --install failed:\n${errors}")
 endif()
 
-set(binary "${PREFIX}/${BINDIR}/potetoko")
+set(binary "${PREFIX}/${PROGRAM_DIR}/potetoko")
 set(desktop "${PREFIX}/${DATADIR}/applications/${APP_ID}.desktop")
 set(metainfo "${PREFIX}/${DATADIR}/metainfo/${APP_ID}.metainfo.xml")
 foreach(file IN ITEMS "${binary}" "${desktop}" "${metainfo}")
@@ -68,10 +69,32 @@ function(require file text)
     endif()
 endfunction()
 require("${desktop}" "Name=ぽてとこ\n")
-require("${desktop}" "Exec=potetoko\n")
+# By its full path: a prefix's games folder need not be on the PATH.
+require("${desktop}" "Exec=${PREFIX}/${PROGRAM_DIR}/potetoko\n")
 require("${desktop}" "Icon=${APP_ID}\n")
 require("${metainfo}" "<id>${APP_ID}</id>")
 require("${metainfo}" "<launchable type=\"desktop-id\">${APP_ID}.desktop</launchable>")
 require("${metainfo}" "<release version=\"${VERSION}\" date=\"${RELEASE_DATE}\">")
 require("${metainfo}" "<p xml:lang=\"ja\">")
 require("${metainfo}" "<content_attribute id=\"money-gambling\">moderate</content_attribute>")
+
+# The manual pages in both languages and the changelog, compressed, each for this version.
+function(require_compressed file text)
+    if(NOT EXISTS "${file}")
+        message(FATAL_ERROR "not installed: ${file}")
+    endif()
+    execute_process(COMMAND "${GZIP}" -dc "${file}" RESULT_VARIABLE status
+                    OUTPUT_VARIABLE content ERROR_VARIABLE errors)
+    if(NOT status EQUAL 0)
+        message(FATAL_ERROR "${file} is not gzip data: ${errors}")
+    endif()
+    string(FIND "${content}" "${text}" at)
+    if(at EQUAL -1)
+        message(FATAL_ERROR "${file} lacks: ${text}")
+    endif()
+endfunction()
+set(title ".TH POTETOKO 6 \"${RELEASE_DATE}\" \"potetoko ${VERSION}\" ")
+require_compressed("${PREFIX}/${MANDIR}/man6/potetoko.6.gz" "${title}\"Games\"\n.SH NAME\n")
+require_compressed("${PREFIX}/${MANDIR}/ja/man6/potetoko.6.gz" "${title}\"ゲーム\"\n")
+require_compressed("${PREFIX}/${MANDIR}/ja/man6/potetoko.6.gz" "\n.SH 名前\n")
+require_compressed("${PREFIX}/${DOCDIR}/changelog.gz" "potetoko (${VERSION}) ")

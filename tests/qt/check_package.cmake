@@ -1,5 +1,6 @@
 # Builds the Debian package and checks what it installs and what it asks for.
 # -DCPACK=... -DCONFIG=... -DSCRATCH=... -DAPP_ID=... -DVERSION=... -DDPKG_DEB=... -DLICENSE=...
+# -DBUILD_DIR=...
 if(NOT DPKG_DEB)
     message(FATAL_ERROR "dpkg-deb is missing: scripts/deps.sh --tests installs dpkg-dev")
 endif()
@@ -21,9 +22,12 @@ if(NOT status EQUAL 0)
     message(FATAL_ERROR "dpkg-deb cannot read ${packages}")
 endif()
 set(files
-    ./usr/bin/potetoko
+    ./usr/games/potetoko
     ./usr/share/applications/${APP_ID}.desktop
-    ./usr/share/metainfo/${APP_ID}.metainfo.xml)
+    ./usr/share/metainfo/${APP_ID}.metainfo.xml
+    ./usr/share/man/man6/potetoko.6.gz
+    ./usr/share/man/ja/man6/potetoko.6.gz
+    ./usr/share/doc/potetoko/changelog.gz)
 foreach(size 32 48 64 128 256)
     list(APPEND files ./usr/share/icons/hicolor/${size}x${size}/apps/${APP_ID}.png)
 endforeach()
@@ -88,3 +92,31 @@ string(REGEX REPLACE "(^|\n) " "\\1" read_back "${indented}")
 if(NOT read_back STREQUAL terms)
     message(FATAL_ERROR "the copyright file's license differs from LICENSE:\n${read_back}")
 endif()
+
+# cmake --install into the package's prefix puts the same files in the same places, each with
+# the same bytes but the program, which the package carries stripped.
+set(installed "${SCRATCH}/installed")
+execute_process(COMMAND "${CMAKE_COMMAND}" -E env "DESTDIR=${installed}"
+                        "${CMAKE_COMMAND}" --install "${BUILD_DIR}" --prefix /usr
+                RESULT_VARIABLE status OUTPUT_QUIET ERROR_VARIABLE errors)
+if(NOT status EQUAL 0)
+    message(FATAL_ERROR "cmake --install failed:\n${errors}")
+endif()
+file(GLOB_RECURSE from_install LIST_DIRECTORIES false RELATIVE "${installed}" "${installed}/*")
+file(GLOB_RECURSE from_package LIST_DIRECTORIES false RELATIVE "${unpacked}" "${unpacked}/*")
+list(SORT from_install)
+list(SORT from_package)
+if(NOT from_install STREQUAL from_package)
+    message(FATAL_ERROR "cmake --install and the package differ:\n"
+                        "installed: ${from_install}\npackaged:  ${from_package}")
+endif()
+foreach(file IN LISTS from_package)
+    if(file STREQUAL "usr/games/potetoko")
+        continue()
+    endif()
+    execute_process(COMMAND "${CMAKE_COMMAND}" -E compare_files "${installed}/${file}"
+                            "${unpacked}/${file}" RESULT_VARIABLE differs)
+    if(differs)
+        message(FATAL_ERROR "${file} differs between cmake --install and the package")
+    endif()
+endforeach()

@@ -1,8 +1,11 @@
 #!/bin/bash
 # The installer as a player sees it, page by page, on a system in Japanese or in English: each
 # page's words read back through the Windows API, Enter on each, and the game started from the
-# last page. Run on a desktop of its own (scripts/xvfb_run.sh --wm).
+# last page. In Japanese it installs for the signed-in user, started without elevation; in
+# English for all users, started elevated with /AllUsers. Either way the game is started by
+# Explorer, not by the installer. Run on a desktop of its own (scripts/xvfb_run.sh --wm).
 # Usage: tests/win32/installer_pages.sh wine_run.sh prefix build-dir window_texts.exe ja|en
+#        unelevated_run.exe token_probe.exe
 set -uo pipefail
 
 wine_run=$1
@@ -10,6 +13,8 @@ prefix=$2
 build=$3
 probe=$4
 language=$5
+unelevated=$6
+token_probe=$7
 
 case "$language" in
 ja)
@@ -19,7 +24,8 @@ ja)
     next="次へ(&N) >"
     agree="同意する"
     note="同意していただく必要はありません"
-    folder='C:\Program Files\potetoko'
+    mode=user
+    users="自分にのみインストール"
     run="ぽてとこを起動する"
     ;;
 en)
@@ -29,7 +35,8 @@ en)
     next="&Next >"
     agree="I &Agree"
     note="There is nothing to agree to"
-    folder='C:\Program Files\potetoko'
+    mode=all
+    users="Install for anyone using this computer"
     run="Start ぽてとこ"
     ;;
 *)
@@ -96,9 +103,36 @@ trap 'finish; rm -rf "$scratch"' EXIT
 cpack -G NSIS --config "$build/CPackConfig.cmake" -B "$scratch" >"$scratch/cpack.log" 2>&1 ||
     { cat "$scratch/cpack.log"; echo "FAIL: cpack -G NSIS failed"; exit 1; }
 rm -rf "$prefix"
-"$wine_run" "$prefix" "$scratch/potetoko-1.0.2-win64.exe" &
+"$wine_run" "$prefix"
+windows_path() {
+    "$wine_run" "$prefix" winepath -w "$1" | tr -d '\r'
+}
+user=$("$wine_run" "$prefix" cmd /c echo %USERNAME% | tr -d '\r')
+installer=potetoko-1.0.2-win64.exe
+if [ "$mode" = user ]; then
+    folder="C:\\users\\$user\\AppData\\Local\\Programs\\potetoko"
+    installed="$prefix/drive_c/users/$user/AppData/Local/Programs/potetoko"
+    "$wine_run" "$prefix" "$(windows_path "$unelevated")" "$(windows_path "$scratch/$installer")" &
+else
+    folder='C:\Program Files\potetoko'
+    installed="$prefix/drive_c/Program Files/potetoko"
+    "$wine_run" "$prefix" "$scratch/$installer" /AllUsers &
+fi
+# Which rights a running program holds, and what started it.
+rights() {
+    "$wine_run" "$prefix" "$token_probe" "$1" | tr -d '\r'
+}
 
 page welcome "$welcome"
+shown=$(rights "$installer")
+echo "$shown"
+matches "$shown" "^$installer pid [0-9]+ " "the installer runs"
+installer_pid=$(awk '{ print $3 }' <<<"$shown")
+if [ "$mode" = user ]; then
+    matches "$shown" " unelevated_run\.exe token limited$" "the installer runs without elevation"
+else
+    matches "$shown" " token full$" "the installer runs elevated"
+fi
 contains "$REPLY" "\"$next\"" "the welcome page's button"
 press_enter
 
@@ -106,6 +140,12 @@ page license "Copyright (c) 2026 the ぽてとこ developers"
 contains "$REPLY" "$note" "the license page's note"
 contains "$REPLY" "\"$next\"" "the license page's button"
 lacks "$REPLY" "\"$agree\"" "the license page asking for agreement"
+press_enter
+
+# Wine counts even the filtered token as an administrator's, so this page comes in both modes;
+# on Windows only an elevated installer shows it.
+page users "$users"
+contains "$REPLY" "Button [x] \"$users\"" "the users chosen"
 press_enter
 
 page folder "$folder"
@@ -118,7 +158,19 @@ press_enter
 # The game, started by the installer from where it was installed.
 shown=$(wait_for_text '"のこり"') && ok "the game started from the last page" ||
     fail "no game window after the last page: $shown"
-[ -f "$prefix/drive_c/Program Files/potetoko/bin/potetoko.exe" ] && ok "the game is installed" ||
-    fail "the game is not installed"
+[ -f "$installed/bin/potetoko.exe" ] && ok "the game is installed in $folder" ||
+    fail "the game is not installed in $folder"
+# Started through the shell, so it does not inherit the installer's rights. Windows hands the
+# program to the signed-in user's running Explorer; Wine's explorer.exe starts it itself, with
+# the rights it was given, so only the unelevated case shows the token here.
+shown=$(rights potetoko.exe)
+echo "$shown"
+read -r _ _ _ _ starter _ <<<"$shown"
+[[ "$starter" =~ ^[0-9]+$ ]] && [ "$starter" != "$installer_pid" ] &&
+    ok "the game started by another process than the installer ($starter, not $installer_pid)" ||
+    fail "the game started by process \"$starter\", the installer being $installer_pid"
+if [ "$mode" = user ]; then
+    matches "$shown" " token limited$" "the game runs without elevation"
+fi
 
 checks_done

@@ -1,7 +1,7 @@
 // Prints what every visible top-level window shows in words, for tests of programs that are not
 // ours to probe from inside (the installer): a line with the window's title, then a line per
-// visible child with its class, its check mark if it is a check box, and its text, line breaks
-// written as \n.
+// visible child with its class, its check mark if it is a check box or a radio button, and its
+// text, line breaks written as \n.
 #include <windows.h>
 
 #include <cstdio>
@@ -47,7 +47,9 @@ BOOL CALLBACK printChild(HWND child, LPARAM) {
     const std::wstring name = className(child);
     std::string mark;
     const auto type = GetWindowLongW(child, GWL_STYLE) & BS_TYPEMASK;
-    if (std::wstring_view(name) == L"Button" && (type == BS_CHECKBOX || type == BS_AUTOCHECKBOX))
+    const bool checkable = type == BS_CHECKBOX || type == BS_AUTOCHECKBOX ||
+                           type == BS_RADIOBUTTON || type == BS_AUTORADIOBUTTON;
+    if (std::wstring_view(name) == L"Button" && checkable)
         mark = SendMessageW(child, BM_GETCHECK, 0, 0) == BST_CHECKED ? " [x]" : " [ ]";
     std::printf("  %s%s \"%s\"\n", utf8(name).c_str(), mark.c_str(),
                 utf8(windowText(child)).c_str());
