@@ -102,7 +102,8 @@ done
 
 tree=""
 if [ "$in_git" = yes ]; then
-    left=$(diff <(echo "$before") <(tree_state) | sed -n 's/^> //p')
+    after=$(tree_state || true)
+    left=$(comm -13 <(sort <<<"$before") <(sort <<<"$after") | sed '/^$/d')
     if [ -z "$left" ]; then
         tree="the tree is clean"
         echo "test.sh: ok: the tests left no file in the tree"

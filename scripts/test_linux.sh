@@ -7,11 +7,11 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 [ -n "${POTETOKO_DEPS_CHECKED:-}" ] || scripts/deps.sh --tests
 
-build=build-tests
+build="build-tests"
 leg=Linux
 for arg in "$@"; do
     if [ "$arg" = -DPOTETOKO_SANITIZE=ON ]; then
-        build=build-sanitize
+        build="build-sanitize"
         leg="Linux under sanitizers"
     fi
 done
