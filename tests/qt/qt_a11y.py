@@ -188,6 +188,7 @@ def run(binary):
         check(named(window, "1番の賭け") == "1", "horse 1's stake reads 1")
         dump(window, "after a stake on horse 1", limit=60)
 
+        progress("a race")
         check(press(window, "れーすすたーと！"), "the race can be started")
         box = wait_for(lambda: message_box(app), 60)
         if not check(box is not None, "the all-home box comes"):

@@ -82,6 +82,7 @@ expect_exit() {
 # Closing the main window ends the game: the race stops behind it and settles in no box. The
 # dialog keeps the program running until it is closed too.
 if [ "$scenario" = close ]; then
+    progress "the main window closed mid-race"
     click_box 3720 1560 2415 495
     sleep 3
     click_menu "$menu_version"

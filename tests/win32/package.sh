@@ -108,6 +108,7 @@ check_home() {
 # goes too.
 install_and_remove() {
     local mode=$1 own=${2:-} folder root shortcut key hive switch run=()
+    progress "the install for $mode${own:+ into $own}, and its removal"
     if [ "$mode" = user ]; then
         folder="C:\\users\\$user\\AppData\\Local\\Programs\\potetoko"
         root="$prefix/drive_c/users/$user/AppData/Local/Programs/potetoko"

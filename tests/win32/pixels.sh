@@ -42,6 +42,7 @@ mask() {
 compare_client() {
     local name=$1 x=$2 y=$3 w=$4 h=$5
     shift 5
+    progress "the picture $name"
     local seen=$scratch/$name.png
     convert "$shot" -crop "${w}x$h+$x+$y" +repage "$seen"
     [ $# -gt 0 ] && mask "$seen" "$@"

@@ -30,6 +30,7 @@ for k in 1 2 3 4 5 6; do
 done
 
 # A stake, so that a result box follows the all-home box.
+progress "a race"
 stake_and_start
 close_race_boxes
 screenshot
