@@ -15,7 +15,13 @@
 #include <QTest>
 #include <QTimer>
 
+#include <iterator>
 #include <memory>
+#include <utility>
+
+// The table through which Qt tells tools that watch its objects of each one made and destroyed
+// (qhooks_p.h): slot 3 is called by every QObject's constructor, slot 4 by its destructor.
+extern Q_CORE_EXPORT quintptr qtHookData[];
 
 namespace {
 
@@ -76,6 +82,34 @@ QColor buttonFace() {
     return QApplication::palette().color(QPalette::Button);
 }
 
+// Every QObject there is, counted as it is made and destroyed, while an instance lives.
+class LiveObjects {
+public:
+    LiveObjects() {
+        std::swap(qtHookData[addObjectHook], m_added);
+        std::swap(qtHookData[removeObjectHook], m_removed);
+    }
+    ~LiveObjects() {
+        std::swap(qtHookData[addObjectHook], m_added);
+        std::swap(qtHookData[removeObjectHook], m_removed);
+    }
+    LiveObjects(const LiveObjects &) = delete;
+    LiveObjects &operator=(const LiveObjects &) = delete;
+
+    // Made less destroyed since the count began.
+    static long count() { return s_count; }
+
+private:
+    static constexpr int addObjectHook = 3;
+    static constexpr int removeObjectHook = 4;
+    static void added(QObject *) { ++s_count; }
+    static void removed(QObject *) { --s_count; }
+
+    static inline long s_count = 0;
+    quintptr m_added = reinterpret_cast<quintptr>(&added);
+    quintptr m_removed = reinterpret_cast<quintptr>(&removed);
+};
+
 float leftSum(const MainWindow &form) {
     float sum = 0.0f;
     for (int k = 1; k <= 6; ++k)
@@ -113,6 +147,7 @@ private slots:
     void quitOnlyAsksToEnd();
     void quitDuringARaceEndsTheProgramAtOnce();
     void pictureControlsHaveAccessibleNames();
+    void openingAndClosingTheDialogLeavesNothingBehind();
 
 private:
     QtRecordingDesktop m_desktop;
@@ -452,4 +487,38 @@ void AboutTest::pictureControlsHaveAccessibleNames() {
 }
 
 QTEST_MAIN(AboutTest)
+// A player who opens the version dialog all evening: after 500 times, closed every way it
+// closes, as many Qt objects, widgets and windows live as before.
+void AboutTest::openingAndClosingTheDialogLeavesNothingBehind() {
+    const Closing closings[] = {Closing::OkClicked, Closing::Enter,        Closing::EnterOnIcon,
+                                Closing::Escape,    Closing::EscapeOnIcon, Closing::CloseBox};
+    const LiveObjects objects;
+    const auto openAndClose = [&](int time) {
+        QPointer<QWidget> dialog = openDialog();
+        if (!dialog)
+            return false;
+        closeDialog(dialog, closings[time % std::size(closings)]);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return dialog.isNull();
+    };
+    // The first time each way makes what Qt keeps for good: fonts, style hints, the
+    // keyboard as an input device.
+    for (int time = 0; time < static_cast<int>(std::size(closings)); ++time)
+        QVERIFY(openAndClose(time));
+    const long firstObjects = LiveObjects::count();
+    const qsizetype firstWidgets = QApplication::allWidgets().size();
+    const qsizetype firstWindows = QGuiApplication::allWindows().size();
+    for (int time = 0; time < 500; ++time)
+        QVERIFY2(openAndClose(time), qPrintable(QStringLiteral("time %1").arg(time + 1)));
+    qInfo("before and after 500 times: %ld and %ld objects, %lld and %lld widgets, %lld and %lld "
+          "windows",
+          firstObjects, LiveObjects::count(), static_cast<long long>(firstWidgets),
+          static_cast<long long>(QApplication::allWidgets().size()),
+          static_cast<long long>(firstWindows),
+          static_cast<long long>(QGuiApplication::allWindows().size()));
+    QCOMPARE(LiveObjects::count(), firstObjects);
+    QCOMPARE(QApplication::allWidgets().size(), firstWidgets);
+    QCOMPARE(QGuiApplication::allWindows().size(), firstWindows);
+}
+
 #include "qt_about.moc"

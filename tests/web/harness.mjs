@@ -67,10 +67,15 @@ export async function open(browser, url, {width = 800, height = 700, scale = 1, 
   await page.setViewport({width, height, deviceScaleFactor: scale});
   if (before) await before(page);
   await page.goto(url, {waitUntil: 'load'});
-  await page.waitForSelector('[data-control="Label41"] .caption');
-  await page.waitForFunction(() =>
-    document.querySelector('[data-control="Label41"] .caption').textContent !== '');
+  await until(page, () => document.querySelector('[data-control="Label41"] .caption')?.textContent);
   return {page, problems};
+}
+
+// Until the function is true in the page. The browser keeps whatever a test holds a handle
+// to, an element with its whole board, so the handle to the function's value is let go.
+export async function until(page, predicate, arg, timeout = 30000) {
+  const handle = await page.waitForFunction(predicate, {timeout, polling: 20}, arg);
+  await handle.dispose();
 }
 
 // Checks as the tests go; the process exits with a failure when any of them failed.
@@ -107,12 +112,12 @@ export function progress(what) {
 }
 
 // Runs the test body with a browser and the site, and always takes both down.
-export async function run(name, body) {
+export async function run(name, body, launchArgs = []) {
   const checks = new Checks(name);
   const site = process.argv[2];
   if (!site) throw new Error('usage: node <test>.mjs <site directory>');
   const server = await serve(path.resolve(site));
-  const browser = await launch();
+  const browser = await launch(launchArgs);
   try {
     await body({checks, browser, url: server.url, site: path.resolve(site)});
   } catch (error) {
@@ -240,3 +245,23 @@ export function decodePng(png) {
 }
 
 export const hex = ([r, g, b]) => '#' + [r, g, b].map(v => v.toString(16).padStart(2, '0')).join('');
+
+// What the page holds after a forced collection: DOM nodes, event listeners and the JS heap in
+// bytes, in a browser started with exposeGc. A collection keeps what the stack of its own task
+// still points to, so of three readings a task apart the lowest is taken.
+export const exposeGc = '--js-flags=--expose-gc';
+export async function heldAfterCollection(page) {
+  const cdp = await page.createCDPSession();
+  await cdp.send('Performance.enable');
+  let lowest = null;
+  for (let i = 0; i < 3; i++) {
+    await page.evaluate(() => gc());
+    await sleep(20);
+    const {metrics} = await cdp.send('Performance.getMetrics');
+    const value = Object.fromEntries(metrics.map(({name, value}) => [name, value]));
+    const now = {nodes: value.Nodes, listeners: value.JSEventListeners, heap: value.JSHeapUsedSize};
+    lowest = lowest ? Object.fromEntries(Object.entries(now).map(([k, v]) => [k, Math.min(v, lowest[k])])) : now;
+  }
+  await cdp.detach();
+  return lowest;
+}

@@ -2,7 +2,7 @@
 // keys, pauses long enough for races to run. After every event the game's rules must hold, no
 // race may be paid twice, and the console must stay free of errors.
 // Usage: node monkey.mjs <site directory> [seed]
-import {board, open, progress, run, sleep} from './harness.mjs';
+import {board, exposeGc, heldAfterCollection, open, progress, run, sleep, until} from './harness.mjs';
 
 const events = 500;
 const seed = Number(process.argv[3] || process.env.POTETOKO_SEED || 1);
@@ -72,6 +72,7 @@ function broken(state, marks) {
 
 await run(`monkey (seed ${seed})`, async ({checks, browser, url}) => {
   const {page, problems} = await open(browser, url);
+  const fresh = await heldAfterCollection(page);
   await page.evaluate(record);
   const next = random(seed);
   const log = [];
@@ -90,6 +91,7 @@ await run(`monkey (seed ${seed})`, async ({checks, browser, url}) => {
         return r.width > 0 && r.height > 0;
       });
       if (visible) await element.click().catch(() => {});
+      await element?.dispose();
     } else if (roll < 0.6) {
       const x = 1 + next() * 540, y = 1 + next() * 584;
       event = `click at ${x.toFixed(0)},${y.toFixed(0)}`;
@@ -150,7 +152,26 @@ await run(`monkey (seed ${seed})`, async ({checks, browser, url}) => {
   const races = new Set(boxes.filter(b => b.text.startsWith('はい')).map(b => `${b.game}/${b.race}`));
   checks.check(races.size >= 1, `races were run and settled: ${races.size}, in ${new Set(boxes.map(b => b.game)).size} game(s)`);
   checks.check(settled.size >= 1, `settlements checked against their payout: ${settled.size}`);
+  // Whatever the events left behind, a new game from the menu brings the page back to what a
+  // fresh board holds: old boards, dialogs and boxes are let go. A race may still be running:
+  // its boxes are closed as they come.
+  for (let tries = 0; tries < 200; tries++) {
+    const now = await page.evaluate(() => document.querySelector('.ended').hidden &&
+      (document.querySelector('dialog.box').open ? 'dialog.box .ok' : '[data-menu="Mnuquit"]'));
+    if (!now) break;
+    await page.click(now).catch(() => {});
+    await sleep(50);
+  }
+  await until(page, () => !document.querySelector('.ended').hidden);
+  await page.click('.ended .again');
+  await until(page, () => document.querySelector('.ended').hidden &&
+    document.querySelector('[data-control="Label41"] .caption')?.textContent === '30');
+  const after = await heldAfterCollection(page);
+  for (const what of ['nodes', 'listeners']) {
+    checks.check(after[what] <= fresh[what] * 1.05,
+      `${what} after the events and a new game: ${after[what]}, on a fresh board ${fresh[what]}`);
+  }
   checks.equal(problems, [], 'no console error');
   checks.check(failures === 0, `the rules held after every event (${log.length} events)`);
   if (failures) console.log(`seed ${seed}, events:\n  ${log.join('\n  ')}`);
-});
+}, [exposeGc]);

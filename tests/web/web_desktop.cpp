@@ -10,6 +10,7 @@
 #include <doctest.h>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -437,6 +438,40 @@ TEST_CASE_FIXTURE(Fixture, "aNewGameStartsAfreshAfterTheEnd") {
     };
     playForm(12);
     CHECK(looked);
+}
+
+// Whatever stands on the page when the game ends, a race running, the version dialog open or
+// closed by its close box, it all goes with the game: elements, windows, clocks and pictures.
+TEST_CASE_FIXTURE(Fixture, "anEndedGameLeavesNothingOnThePage") {
+    for (const bool dialogClosed : {false, true}) {
+        CAPTURE(dialogClosed);
+        std::vector<std::function<Event(RecordingPage &)>> steps{
+            [](RecordingPage &p) { return p.click("Command3"); },
+            [](RecordingPage &p) { return p.click("Command7"); },
+            [](RecordingPage &p) { return p.menu("Mnuversion"); },
+            [dialogClosed](RecordingPage &p) -> Event {
+                if (dialogClosed)
+                    return {EventKind::CloseWindow, p.windowId("frmAbout")};
+                return p.tick(p.timerWithPeriod(1500));
+            },
+            [dialogClosed](RecordingPage &p) {
+                CHECK(!p.timers.empty());
+                CHECK(p.windows.size() == (dialogClosed ? 1u : 2u));
+                return p.menu("Mnuquit");
+            },
+        };
+        std::size_t step = 0;
+        page.player = [&](RecordingPage &p) {
+            REQUIRE(step < steps.size());
+            return steps[step++](p);
+        };
+        playForm(5);
+        CHECK(step == steps.size());
+        CHECK(page.elements.empty());
+        CHECK(page.windows.empty());
+        CHECK(page.timers.empty());
+        CHECK(page.pictures.empty());
+    }
 }
 
 // The one refusal: a stake with no points left sounds the page's beep and changes nothing.

@@ -182,7 +182,9 @@ ask_probe_server() {
     local line input=${PROBE_SERVER[1]:-} output=${PROBE_SERVER[0]:-}
     [ -n "$probe_server" ] && [ -n "$input" ] && kill -0 "$probe_server" 2>/dev/null || return 255
     echo "$*" >&"$input" || return 255
-    while IFS= read -r -t 60 -u "$output" line; do
+    # No time limit of its own: a command may take minutes (the version dialog 500 times), and
+    # ctest's limit ends a test that hangs.
+    while IFS= read -r -u "$output" line; do
         line=${line%$'\r'}
         if [[ "$line" =~ ^end\ ([0-9]+)$ ]]; then
             return "${BASH_REMATCH[1]}"
@@ -199,6 +201,7 @@ probe() {
     answer=$(ask_probe_server "$@")
     status=$?
     if [ "$status" = 255 ] && [ -z "$answer" ]; then
+        [ -z "$probe_server" ] || echo "note: window_probe $* asked without the server, which has gone" >&2
         answer=$("$wine_run" "$prefix" "$probe" "$@" | tr -d '\r')
         status=$?
     fi

@@ -5,9 +5,11 @@
 // GDI and USER objects the program's process holds; with "focus" and "children", what the main
 // window's accessible object says has the focus and what its children are, as a screen reader
 // asks it; with "statics main" or "statics dialog", where each label's window stands; with
-// "scheme", potetoko_seeded.exe takes the colour scheme written in the registry. With "serve",
-// it answers such commands one a line from its input, each answer ended by "end <status>": a
-// test that asks hundreds of times then pays for the start of a Wine process once.
+// "scheme", potetoko_seeded.exe takes the colour scheme written in the registry; with "about N",
+// the version dialog is opened and closed N times; with "live MS", the live-region events of
+// the next MS milliseconds, each with the text of the object it names. With "serve", it answers
+// such commands one a line from its input, each answer ended by "end <status>": a test that
+// asks hundreds of times then pays for the start of a Wine process once.
 #include <windows.h>
 
 #include <oleacc.h>
@@ -333,6 +335,104 @@ int printAccessible(HWND window, bool children) {
     return 0;
 }
 
+BOOL CALLBACK findOk(HWND child, LPARAM out) {
+    if (windowText(child) != L"OK")
+        return TRUE;
+    *reinterpret_cast<HWND *>(out) = child;
+    return FALSE;
+}
+
+// The version dialog's OK once the dialog is on the screen, or, with shown false, nothing once
+// the dialog has gone; nothing either way after ten seconds.
+HWND waitForDialog(bool shown) {
+    for (int waited = 0; waited < 10000; ++waited) {
+        const HWND dialog = FindWindowW(L"PotetokoDialog", nullptr);
+        if (!shown && !dialog)
+            return nullptr;
+        HWND ok = nullptr;
+        if (shown && dialog && IsWindowVisible(dialog))
+            EnumChildWindows(dialog, findOk, reinterpret_cast<LPARAM>(&ok));
+        if (ok)
+            return ok;
+        Sleep(1);
+    }
+    return shown ? nullptr : FindWindowW(L"PotetokoDialog", nullptr);
+}
+
+// The version dialog opened from the menu and closed, times over, in turn by its close box,
+// Esc, Enter and a click on OK. 0 once each time it opened and went.
+int openAndCloseAbout(HWND window, int times) {
+    for (int time = 0; time < times; ++time) {
+        // The menu bar's first command, as a click on it sends it.
+        PostMessageW(window, WM_COMMAND, MAKEWPARAM(1, 0), 0);
+        const HWND ok = waitForDialog(true);
+        if (!ok) {
+            std::printf("time %d: no version dialog with its OK\n", time + 1);
+            return 1;
+        }
+        switch (time % 4) {
+        case 0:
+            PostMessageW(GetParent(ok), WM_SYSCOMMAND, SC_CLOSE, 0);
+            break;
+        case 1:
+        case 2:
+            // To the focused OK, as the keyboard sends it, through the program's message loop.
+            PostMessageW(ok, WM_KEYDOWN, time % 4 == 1 ? VK_ESCAPE : VK_RETURN, 1);
+            break;
+        default:
+            PostMessageW(ok, BM_CLICK, 0, 0);
+            break;
+        }
+        if (waitForDialog(false)) {
+            std::printf("time %d: the version dialog stayed open\n", time + 1);
+            return 1;
+        }
+    }
+    std::printf("opened and closed %d times\n", times);
+    return 0;
+}
+
+// EVENT_OBJECT_LIVEREGIONCHANGED, which the headers give only to programs for Windows 8.
+constexpr DWORD liveRegionChanged = 0x8019;
+
+// Each live-region event, with the name of the object it names, as a reader reads it then.
+void CALLBACK printLiveChange(HWINEVENTHOOK, DWORD, HWND hwnd, LONG object, LONG child, DWORD,
+                              DWORD) {
+    IAccessible *accessible = nullptr;
+    VARIANT id{};
+    if (FAILED(AccessibleObjectFromEvent(hwnd, static_cast<DWORD>(object),
+                                         static_cast<DWORD>(child), &accessible, &id))) {
+        std::printf("live ?\n");
+        return;
+    }
+    std::printf("live \"%s\"\n", nameOf(accessible, id).c_str());
+    VariantClear(&id);
+    accessible->Release();
+}
+
+// Listens for the program's live-region events over a span of milliseconds, or until the
+// program's window has gone; "listening" once the hook is in.
+int printLiveChanges(HWND window, int span) {
+    DWORD process = 0;
+    GetWindowThreadProcessId(window, &process);
+    const HWINEVENTHOOK hook = SetWinEventHook(liveRegionChanged, liveRegionChanged, nullptr,
+                                               printLiveChange, process, 0, WINEVENT_OUTOFCONTEXT);
+    if (!hook) {
+        std::printf("no hook\n");
+        return 1;
+    }
+    std::printf("listening\n");
+    const ULONGLONG end = GetTickCount64() + static_cast<ULONGLONG>(span);
+    while (GetTickCount64() < end && IsWindow(window)) {
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_ALLINPUT);
+        MSG message;
+        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
+            DispatchMessageW(&message);
+    }
+    UnhookWinEvent(hook);
+    return 0;
+}
+
 // One command, given as a program's arguments are: argv[0] is not read.
 int answer(int argc, const char *const *argv) {
     if (argc == 2 && std::string_view(argv[1]) == "version") {
@@ -381,6 +481,14 @@ int answer(int argc, const char *const *argv) {
         CoUninitialize();
         return result;
     }
+    if (argc == 3 && std::string_view(argv[1]) == "live") {
+        CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+        const int result = printLiveChanges(window, std::atoi(argv[2]));
+        CoUninitialize();
+        return result;
+    }
+    if (argc == 3 && std::string_view(argv[1]) == "about")
+        return openAndCloseAbout(window, std::atoi(argv[2]));
     if (argc >= 2 && std::string_view(argv[1]) == "resources")
         return printResources(window, argc == 3 ? std::atoi(argv[2]) : 0);
     if (argc == 2 && std::string_view(argv[1]) == "boxes") {

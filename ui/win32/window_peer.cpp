@@ -125,6 +125,9 @@ public:
         m_text = std::move(text);
         SetWindowTextW(m_hwnd, m_text.c_str());
         NotifyWinEvent(EVENT_OBJECT_NAMECHANGE, m_hwnd, OBJID_CLIENT, CHILDID_SELF);
+        if (m_control.kind() == Control::Kind::Label &&
+            static_cast<const Label &>(m_control).isLive())
+            announceLiveChange(m_hwnd);
     }
     // Where a picture was last drawn, so that a move repaints what it uncovers.
     RECT drawn{};
@@ -292,6 +295,7 @@ void WindowPeer::createChildren() {
                                               m_hwnd, reinterpret_cast<HMENU>(INT_PTR(peer->id())),
                                               m_desktop.instance(), nullptr);
             SetWindowPos(hwnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+            describeChild(hwnd, control);
             peer->setHwnd(hwnd, std::move(text));
         }
         m_peers.push_back(std::move(peer));
@@ -674,9 +678,16 @@ LRESULT WindowPeer::handle(UINT message, WPARAM wParam, LPARAM lParam) {
             showFocus(LOWORD(wParam) == UIS_CLEAR);
         break;
     case WM_GETOBJECT: {
-        if (!m_accessible)
-            m_accessible =
-                std::make_unique<WindowAccessible>(m_hwnd, static_cast<DrawnFocusStops &>(*this));
+        if (!m_accessible) {
+            ChildWindows children;
+            for (const auto &peer : m_peers) {
+                if (peer->hwnd())
+                    children.emplace_back(peer->hwnd(), &peer->control());
+            }
+            m_accessible = std::make_unique<WindowAccessible>(
+                m_hwnd, static_cast<DrawnFocusStops *>(this), m_window.accessibleDescription(),
+                std::move(children));
+        }
         if (const LRESULT answer = m_accessible->answer(wParam, lParam))
             return answer;
         break;
