@@ -18,6 +18,7 @@ probe about 4 || fatal "the version dialog did not open and close"
 before=$(counts)
 echo "before: $before ($(probe resources | grep -o 'types.*'))"
 started=$(now)
+progress "the version dialog, 500 times"
 probe about 500 || fatal "the version dialog did not open and close 500 times"
 after=$(counts)
 echo "after 500 times in $(since "$started") s: $after ($(probe resources | grep -o 'types.*'))"

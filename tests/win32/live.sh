@@ -20,6 +20,7 @@ for _ in $(seq 1 100); do
 done
 grep -q '^listening' "$heard" || fatal "the probe's hook did not start"
 
+progress "a race, listened to"
 stake_and_start
 close_race_boxes
 wait_for_main_active
