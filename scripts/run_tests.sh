@@ -31,7 +31,8 @@ wait "$watcher" 2>/dev/null || true
 failed=$(sed -n 's/^[0-9]*% tests passed, \([0-9]*\) tests\? failed out of [0-9]*$/\1/p' "$log")
 failed=${failed:-${count:-0}}
 names=$(sed -n 's/^[[:space:]]*[0-9]* - \([^ ]*\) (.*)$/\1/p' "$log" | paste -sd ' ' -)
-line="$leg: $((${count:-0} - failed)) of ${count:-0} passed in $((seconds / 60))m$(printf %02d $((seconds % 60)))s"
+took=$(printf '%dm%02ds' $((seconds / 60)) $((seconds % 60)))
+line="$leg: $((${count:-0} - failed)) of ${count:-0} passed in $took"
 [ -z "$names" ] || line+=", failed: $names"
 echo "$line"
 [ -z "${POTETOKO_SUMMARY:-}" ] || echo "$line" >>"$POTETOKO_SUMMARY"

@@ -29,7 +29,9 @@ matches() {
 # like a hang: in the test's output and, where scripts/run_tests.sh runs it, on the terminal.
 progress() {
     echo "progress: $* ($SECONDS s)"
-    [ -z "${POTETOKO_PROGRESS:-}" ] || echo "${POTETOKO_TEST:-$0}: $* ($SECONDS s)" >>"$POTETOKO_PROGRESS"
+    if [ -n "${POTETOKO_PROGRESS:-}" ]; then
+        echo "${POTETOKO_TEST:-$0}: $* ($SECONDS s)" >>"$POTETOKO_PROGRESS"
+    fi
 }
 checks_done() {
     [ "$failures" -eq 0 ] || { echo "$failures checks failed"; exit 1; }
