@@ -2,7 +2,8 @@
 # Measures the Qt program under a private X server and prints two tables: start-up, memory and
 # idle against an empty Qt window of the same shape; and a race against the floor program, which
 # draws the same race the cheapest way. Then the Windows program under Wine
-# (scripts/bench_windows.sh) and the page in headless Chromium (scripts/bench_web.sh).
+# (scripts/bench_windows.sh) and the page in Chromium, Firefox ESR and WebKitGTK
+# (scripts/bench_web.sh).
 # Usage: scripts/bench.sh [--race-rounds N] [--trace-rounds N] [--no-windows] [--no-web]
 #        [potetoko_bench arguments: --rounds N, --races N, --idle-seconds N, --no-callgrind]
 set -euo pipefail
@@ -71,7 +72,7 @@ if [ "$windows" = yes ]; then
     scripts/bench_windows.sh ${windows_args[@]+"${windows_args[@]}"}
 fi
 
-# The page in headless Chromium, beside the Qt program.
+# The page beside the Qt program, then in each engine beside its floor page.
 if [ "$web" = yes ]; then
     scripts/bench_web.sh
 fi

@@ -111,7 +111,8 @@ async function qtRace() {
 
 const server = await serve(site);
 const benchDirectory = path.join(path.dirname(fileURLToPath(import.meta.url)), '..', 'bench');
-const floorServer = await serve(path.resolve(benchDirectory));
+// The floor page is one file, its script and styles inline.
+const floorServer = await serve(path.resolve(benchDirectory), {strict: false});
 const browser = await launch();
 try {
   await (await browser.pages())[0]?.close();

@@ -19,10 +19,11 @@ bench_packages=(xvfb xdotool time valgrind xtrace)
 # The README's picture (--screenshot, scripts/screenshot.sh): the game on a desktop of its own.
 screenshot_packages=(xvfb xauth xdotool openbox x11-utils imagemagick)
 # The browser build and its tests (--web, scripts/test_web.sh, serve_web.sh, bench_web.sh):
-# emscripten, node for its tools and the tests, npm for the tests' puppeteer-core, Chromium.
+# emscripten, node for its tools and the tests, npm for the tests' puppeteer-core, and the three
+# engines: Chromium, Firefox ESR, WebKitGTK's driver with its MiniBrowser on an X server of its own.
 # Debian's nodejs comes without npm; a Node.js from elsewhere brings its own, and Debian's npm
 # package would ask apt to take that Node.js away.
-web_packages=(emscripten nodejs chromium)
+web_packages=(emscripten nodejs chromium firefox-esr webkit2gtk-driver libwebkit2gtk-4.1-0 xvfb)
 command -v npm >/dev/null || web_packages+=(npm)
 
 packages=("${build_packages[@]}")

@@ -1,5 +1,7 @@
 #!/bin/bash
-# Builds the browser version and serves it on this machine only; open the address it prints.
+# Builds the browser version and serves it on this machine only, as a host should serve it
+# (scripts/web_server.mjs: the security policy, compression, cache headers); open the address
+# it prints.
 # Usage: scripts/serve_web.sh [port]    (8000 unless given)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -8,6 +10,5 @@ port=${1:-8000}
 emcmake cmake -S . -B build-web -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build build-web --parallel --target potetoko potetoko_single
 site=build-web/app/web
-echo "ぽてとこ: http://127.0.0.1:$port/    (Ctrl+C stops the server)"
 echo "Without a server: open $site/single/potetoko-single.html"
-exec python3 -m http.server "$port" --bind 127.0.0.1 --directory "$site"
+exec node scripts/web_server.mjs "$site" "$port"

@@ -1,11 +1,11 @@
 #!/bin/bash
 # Sets up, builds and runs every test in three legs: the Linux build's, the Windows build's under
-# Wine, the browser build's under node and headless Chromium (scripts/test_linux.sh,
-# test_windows.sh, test_web.sh, each of which runs alone too); given --sanitizers first, a fourth:
-# the Linux build's again under AddressSanitizer and UndefinedBehaviorSanitizer. A leg that fails
-# stops no other. Then it checks that the tests left the tree as they found it, and its last line
-# sums up all legs: tests passed of tests run, and the times. Other arguments go to CMake, for
-# all legs.
+# Wine, the browser build's under node and in Chromium, Firefox ESR and WebKitGTK
+# (scripts/test_linux.sh, test_windows.sh, test_web.sh, each of which runs alone too); given
+# --sanitizers first, a fourth: the Linux build's again under AddressSanitizer and
+# UndefinedBehaviorSanitizer. A leg that fails stops no other. Then it checks that the tests left
+# the tree as they found it, and its last line sums up all legs: tests passed of tests run, and
+# the times. Other arguments go to CMake, for all legs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 start=$(date +%s)

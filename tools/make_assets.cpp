@@ -363,7 +363,8 @@ int main(int argc, char **argv) {
         }
     }
     ok &= save(dir, QStringLiteral("potetoko.ico"), iconIco());
-    for (int size : {32, 48, 64, 128, 256})
+    // 192 and 512 are the sizes a phone asks of a web app for its home screen.
+    for (int size : {32, 48, 64, 128, 192, 256, 512})
         ok &= save(dir, QStringLiteral("icon_%1.png").arg(size), pngBytes(iconImage(size)));
     return ok ? 0 : 1;
 }

@@ -14,7 +14,8 @@ execute_process(COMMAND "${CMAKE_COMMAND}" -E tar tf "${zip}" OUTPUT_VARIABLE li
 string(REPLACE "\n" ";" files "${listing}")
 list(FILTER files EXCLUDE REGEX "^$")
 list(SORT files)
-set(expected index.html potetoko-single.html potetoko.js potetoko.wasm)
+set(expected icon_192.png icon_32.png icon_512.png index.html manifest.webmanifest potetoko-single.html
+    potetoko.css potetoko.js potetoko.wasm sw.js)
 if(NOT files STREQUAL expected)
     message(FATAL_ERROR "the zip holds [${files}], not [${expected}]")
 endif()

@@ -1,13 +1,25 @@
 // Clicks that must change nothing: on disabled buttons, and anywhere behind an open box, the
 // menu included; keys while a box is open stay in it. Usage: node clicks.mjs <site directory>
-import {board, boardWhen, click, open, run, settle, waitForBox, waitForNoBox} from './harness.mjs';
+import {board, boardWhen, click, engine, open, run, settle, waitForBox, waitForNoBox}
+  from './harness.mjs';
 
 const allHome = 'はい　全馬ごーるいたしました';
 
-// The middle of a control on the screen, where a mouse click would land.
+// The middle of a control on the screen, where a mouse click would land, kept inside what clips
+// it: a horse past the finish may stand beyond the board's edge, and beyond the window, where
+// WebKit's driver refuses to move the pointer.
 const middleOf = (page, selector) => page.evaluate(selector => {
-  const r = document.querySelector(selector).getBoundingClientRect();
-  return {x: r.x + r.width / 2, y: r.y + r.height / 2};
+  const element = document.querySelector(selector);
+  const r = element.getBoundingClientRect();
+  let [left, top, right, bottom] = [0, 0, innerWidth, innerHeight];
+  for (let e = element.parentElement; e; e = e.parentElement) {
+    if (getComputedStyle(e).overflowX === 'visible') continue;
+    const c = e.getBoundingClientRect();
+    [left, top, right, bottom] = [Math.max(left, c.left), Math.max(top, c.top),
+      Math.min(right, c.right), Math.min(bottom, c.bottom)];
+  }
+  const inside = (v, low, high) => Math.min(Math.max(v, low + 1), high - 1);
+  return {x: inside(r.x + r.width / 2, left, right), y: inside(r.y + r.height / 2, top, bottom)};
 }, selector);
 
 async function clickAt(page, selector) {
@@ -18,7 +30,7 @@ async function clickAt(page, selector) {
 await run('clicks', async ({checks, browser, url}) => {
   const {page, problems} = await open(browser, url, {
     // Counts the tones the page makes: the beep.
-    before: p => p.evaluateOnNewDocument(() => {
+    first: () => {
       window.tones = 0;
       const make = AudioContext.prototype.createOscillator;
       AudioContext.prototype.createOscillator = function() {
@@ -26,7 +38,7 @@ await run('clicks', async ({checks, browser, url}) => {
         window.toneContext = this;
         return make.call(this);
       };
-    }),
+    },
   });
 
   // With every point staked, one more click is refused with the beep and changes nothing.
@@ -36,8 +48,10 @@ await run('clicks', async ({checks, browser, url}) => {
   checks.equal(await page.evaluate(() => window.tones), 0, 'no beep while points are left');
   await click(page, 'Command6');
   await page.waitForFunction(() => window.tones > 0, {timeout: 3000}).catch(() => {});
-  // The browser lets the page sound: the click was the player's.
-  checks.equal(await page.evaluate(() => window.toneContext?.state), 'running', 'the tone sounds');
+  // The browser lets the page sound: the click was the player's. Headless Firefox has no audio
+  // device here, and keeps every AudioContext suspended, clicked or not.
+  if (engine === 'firefox') console.log('note: headless Firefox plays no sound on this machine');
+  else checks.equal(await page.evaluate(() => window.toneContext?.state), 'running', 'the tone sounds');
   await settle();
   checks.equal(await page.evaluate(() => window.tones), 1, 'the click with no points left beeps once');
   checks.equal(await board(page), before, 'and changes nothing');

@@ -1,6 +1,7 @@
 // A game played in the page as a player plays it, with the mouse and the keyboard: the board
 // as it opens, stakes, a race with its boxes, the next race, the version dialog, quitting and a
 // new game. Usage: node e2e_play.mjs <site directory>
+import {readFileSync} from 'node:fs';
 import {board, boardWhen, click, marks, open, run, settle, sleep, waitForBox, waitForNoBox}
   from './harness.mjs';
 
@@ -41,8 +42,10 @@ await run('e2e_play', async ({checks, browser, url}) => {
   for (let t = 1; t <= 4; t++) firstForecast.push(...await marks(page, t));
   checks.equal(await page.title(), 'ぽてとこ', 'the page is titled ぽてとこ');
   checks.equal(await focused(page), 'Picture13', 'the focus rests on the first runner');
-  checks.check(await page.evaluate(() => document.querySelector('link[rel=icon]').href
-    .startsWith('data:image/png')), 'the page carries the horse icon');
+  const icon = await page.evaluate(() => document.querySelector('link[rel=icon]').href);
+  const iconBytes = Buffer.from(await (await fetch(icon)).arrayBuffer());
+  checks.check(iconBytes.equals(readFileSync(new URL('../../assets/icon_32.png', import.meta.url))),
+    `the page carries the horse icon, the program's own: ${icon}`);
 
   // A stake by click, then two by keyboard: Enter and Space press the focused button.
   await click(page, 'Command4');

@@ -1,50 +1,86 @@
-// What every browser test shares: the site served from a local port, Debian's Chromium started
-// headless through puppeteer-core, the page's console watched for errors, and ways to read the
-// board the way a player sees it.
+// What every browser test shares: the site served from a local port as scripts/web_server.mjs
+// serves it, a browser started through puppeteer-core (Debian's Chromium headless, or Firefox
+// ESR headless) or WebKitGTK's driver, the page's console watched for errors, and ways to read
+// the board the way a player sees it. POTETOKO_ENGINE picks the engine: chromium (unless set),
+// firefox or webkit.
 import {execFileSync} from 'node:child_process';
-import {appendFileSync, createReadStream, existsSync, statSync} from 'node:fs';
-import {createServer} from 'node:http';
+import {appendFileSync, existsSync} from 'node:fs';
 import {inflateSync} from 'node:zlib';
 import path from 'node:path';
 import puppeteer from 'puppeteer-core';
+import {serve as serveSite} from '../../scripts/web_server.mjs';
+import {capture, launchWebKit, webkitDriver} from './webkit.mjs';
 
-const types = {
-  '.html': 'text/html; charset=utf-8',
-  '.js': 'text/javascript',
-  '.wasm': 'application/wasm',
-};
+export const engine = process.env.POTETOKO_ENGINE || 'chromium';
+if (!['chromium', 'firefox', 'webkit'].includes(engine)) throw new Error(`no engine ${engine}`);
 
-// The static files of a directory on 127.0.0.1, on a free port.
-export async function serve(root) {
-  const server = createServer((request, response) => {
-    const url = new URL(request.url, 'http://localhost');
-    const file = path.join(root, decodeURIComponent(url.pathname === '/' ? '/index.html' : url.pathname));
-    if (!file.startsWith(root) || !existsSync(file) || !statSync(file).isFile()) {
-      response.writeHead(404).end();
-      return;
-    }
-    response.writeHead(200, {'Content-Type': types[path.extname(file)] || 'application/octet-stream'});
-    createReadStream(file).pipe(response);
-  });
-  await new Promise(resolve => server.listen(0, '127.0.0.1', resolve));
-  return {url: `http://127.0.0.1:${server.address().port}/`, close: () => server.close()};
+// The sites served, by address: WebKit's pages get their capture script and a test's own first
+// script from there, as its driver can add no script of its own.
+const sites = new Map();
+
+// The static files of a directory on 127.0.0.1, on a free port unless given, under the strict
+// policy unless told otherwise; a frame of phone size around the page at /phone.html for the
+// engine whose window cannot be that small.
+export async function serve(root, {port = 0, strict = true} = {}) {
+  const extra = {
+    '/phone.html': '<!doctype html><html lang="ja"><title>phone</title>' +
+      '<link rel="stylesheet" href="/phone.css"><iframe src="/" width="360" height="640"></iframe>',
+    '/phone.css': 'body { margin: 0; } iframe { display: block; border: 0; }',
+  };
+  let head = '';
+  if (engine === 'webkit') {
+    extra['/capture.js'] = capture;
+    extra['/first.js'] = '';
+    head = '<script src="/capture.js"></script><script src="/first.js"></script>';
+  }
+  const served = await serveSite(root, {port, extra, head, strict});
+  sites.set(served.url, extra);
+  return served;
 }
 
-// The browser: POTETOKO_CHROMIUM, else chromium on PATH. Root may only run it without its
-// sandbox; nobody else needs that.
-export function chromiumPath() {
-  if (process.env.POTETOKO_CHROMIUM) return process.env.POTETOKO_CHROMIUM;
-  for (const name of ['chromium', 'chromium-browser']) {
+// The browser: for Chromium POTETOKO_CHROMIUM, else chromium on PATH; for Firefox
+// POTETOKO_FIREFOX, else firefox-esr or firefox on PATH.
+function onPath(variable, names) {
+  if (process.env[variable]) return existsSync(process.env[variable]) ? process.env[variable] : null;
+  for (const name of names) {
     try {
       return execFileSync('which', [name], {encoding: 'utf8'}).trim();
     } catch {
       // not this one
     }
   }
-  throw new Error('no chromium on PATH; set POTETOKO_CHROMIUM');
+  return null;
+}
+
+export const chromiumPath = () => onPath('POTETOKO_CHROMIUM', ['chromium', 'chromium-browser']);
+
+// What the engine needs on this machine, or null when it is there.
+export function missing() {
+  if (engine === 'chromium') return chromiumPath() ? null : 'no chromium on PATH; set POTETOKO_CHROMIUM';
+  if (engine === 'firefox') {
+    return onPath('POTETOKO_FIREFOX', ['firefox-esr', 'firefox']) ? null
+      : 'no firefox-esr on PATH; set POTETOKO_FIREFOX';
+  }
+  if (!existsSync(webkitDriver)) return `no ${webkitDriver} (Debian's webkit2gtk-driver)`;
+  return process.env.DISPLAY ? null : 'WebKitGTK needs an X server: run it under scripts/xvfb_run.sh';
+}
+
+// Ends the test as skipped (77, which ctest is told of) when the engine is not on this machine;
+// in CI, which installs every engine (deps.sh --web), a missing one fails the test.
+export function skipWithoutEngine(name) {
+  const absent = missing();
+  if (!absent) return;
+  if (process.env.CI === 'true') throw new Error(`${name} in ${engine}: ${absent}`);
+  console.log(`SKIP ${name} in ${engine}: ${absent}`);
+  process.exit(77);
 }
 
 export async function launch(extraArgs = []) {
+  if (engine === 'webkit') return launchWebKit();
+  if (engine === 'firefox') {
+    return puppeteer.launch({browser: 'firefox', headless: true,
+      executablePath: onPath('POTETOKO_FIREFOX', ['firefox-esr', 'firefox'])});
+  }
   const args = ['--disable-gpu', '--no-first-run', '--disable-background-networking',
     '--disable-component-update', '--disable-sync', '--disable-quic',
     '--font-render-hinting=none', ...extraArgs];
@@ -52,30 +88,58 @@ export async function launch(extraArgs = []) {
   return puppeteer.launch({executablePath: chromiumPath(), headless: true, args});
 }
 
-// A page whose console errors, failed requests and uncaught exceptions are all kept.
-export async function open(browser, url, {width = 800, height = 700, scale = 1, before} = {}) {
+// puppeteer names the space bar "Space" for Chromium and " " for Firefox; the tests say Space.
+function spaceForFirefox(keyboard) {
+  for (const method of ['press', 'down', 'up']) {
+    const original = keyboard[method].bind(keyboard);
+    keyboard[method] = (key, options) => original(key === 'Space' ? ' ' : key, options);
+  }
+}
+
+// A page whose console errors, failed requests and uncaught exceptions are all kept. first is
+// a function the page runs before its own scripts; phone shows it on a 360 x 640 touch screen,
+// in a frame of that size where the engine cannot make its window so small.
+export async function open(browser, url, {width = 800, height = 700, scale = 1, first,
+  phone = false} = {}) {
   const page = await browser.newPage();
-  const problems = [];
-  page.on('console', message => {
-    if (message.type() === 'error') problems.push(`console: ${message.text()}`);
-  });
-  page.on('pageerror', error => problems.push(`exception: ${error.message}`));
-  page.on('requestfailed', request => problems.push(`request failed: ${request.url()}`));
-  page.on('response', response => {
-    if (response.status() >= 400) problems.push(`HTTP ${response.status()}: ${response.url()}`);
-  });
-  await page.setViewport({width, height, deviceScaleFactor: scale});
-  if (before) await before(page);
-  await page.goto(url, {waitUntil: 'load'});
+  let problems = [];
+  if (engine === 'webkit') {
+    problems = page.problems;
+    const site = sites.get(new URL(url).origin + '/');
+    if (site) site['/first.js'] = first ? `(${first})();` : '';
+    await page.setViewport(phone ? {width: 800, height: 700} : {width, height});
+  } else {
+    page.on('console', message => {
+      if (message.type() === 'error') problems.push(`console: ${message.text()}`);
+    });
+    page.on('pageerror', error => problems.push(`exception: ${error.message}`));
+    page.on('requestfailed', request => problems.push(`request failed: ${request.url()}`));
+    page.on('response', response => {
+      if (response.status() >= 400) problems.push(`HTTP ${response.status()}: ${response.url()}`);
+    });
+    if (engine === 'firefox') spaceForFirefox(page.keyboard);
+    await page.setViewport(phone && engine === 'chromium'
+      ? {width: 360, height: 640, deviceScaleFactor: scale, isMobile: true, hasTouch: true}
+      : phone ? {width: 360, height: 640, deviceScaleFactor: scale}
+      : {width, height, deviceScaleFactor: scale});
+    if (first) await page.evaluateOnNewDocument(first);
+  }
+  if (phone && engine === 'webkit') {
+    await page.goto(new URL('phone.html', url).href);
+    await page.enterFrame();
+  } else {
+    await page.goto(url, {waitUntil: 'load'});
+  }
   await until(page, () => document.querySelector('[data-control="Label41"] .caption')?.textContent);
   return {page, problems};
 }
 
 // Until the function is true in the page. The browser keeps whatever a test holds a handle
-// to, an element with its whole board, so the handle to the function's value is let go.
+// to, an element with its whole board, so the handle to the function's value is let go
+// (WebKit's driver gives the value itself, with nothing to let go).
 export async function until(page, predicate, arg, timeout = 30000) {
-  const handle = await page.waitForFunction(predicate, {timeout, polling: 20}, arg);
-  await handle.dispose();
+  const value = await page.waitForFunction(predicate, {timeout, polling: 20}, arg);
+  await value?.dispose?.();
 }
 
 // Checks as the tests go; the process exits with a failure when any of them failed.
@@ -113,9 +177,10 @@ export function progress(what) {
 
 // Runs the test body with a browser and the site, and always takes both down.
 export async function run(name, body, launchArgs = []) {
-  const checks = new Checks(name);
+  const checks = new Checks(`${name} (${engine})`);
   const site = process.argv[2];
   if (!site) throw new Error('usage: node <test>.mjs <site directory>');
+  skipWithoutEngine(name);
   const server = await serve(path.resolve(site));
   const browser = await launch(launchArgs);
   try {
@@ -248,15 +313,16 @@ export const hex = ([r, g, b]) => '#' + [r, g, b].map(v => v.toString(16).padSta
 
 // What the page holds after a forced collection: DOM nodes, event listeners and the JS heap in
 // bytes, in a browser started with exposeGc. A collection keeps what the stack of its own task
-// still points to, so of three readings a task apart the lowest is taken.
+// still points to, and on a loaded machine the page may not yet have let go of the board it just
+// closed, so of five readings 200 ms apart the lowest is taken: what a leak holds stays.
 export const exposeGc = '--js-flags=--expose-gc';
 export async function heldAfterCollection(page) {
   const cdp = await page.createCDPSession();
   await cdp.send('Performance.enable');
   let lowest = null;
-  for (let i = 0; i < 3; i++) {
+  for (let i = 0; i < 5; i++) {
     await page.evaluate(() => gc());
-    await sleep(20);
+    await sleep(200);
     const {metrics} = await cdp.send('Performance.getMetrics');
     const value = Object.fromEntries(metrics.map(({name, value}) => [name, value]));
     const now = {nodes: value.Nodes, listeners: value.JSEventListeners, heap: value.JSHeapUsedSize};

@@ -1,6 +1,7 @@
 // A whole game of eight races with the keyboard alone: Tab to a horse, Enter to stake, Tab to
-// the start, Enter through the boxes, on to the next race, to the final score and the end.
-// Usage: node keyboard.mjs <site directory>
+// the start, Enter through the boxes, on to the next race, to the final score and the end. The
+// board never scrolls on the way: the focus that つぎのれーすへ hands on lands on a horse that
+// still stands past the finish. Usage: node keyboard.mjs <site directory>
 import {board, boardWhen, open, progress, run, waitForBox} from './harness.mjs';
 
 const allHome = 'はい　全馬ごーるいたしました';
@@ -17,8 +18,24 @@ async function tabTo(page, name) {
   return false;
 }
 
+// Every scroll of anything in the page, with where it went.
+function watchScrolls() {
+  window.scrolls = [];
+  addEventListener('scroll', e => {
+    const box = e.target === document ? document.scrollingElement : e.target;
+    window.scrolls.push(`${box.className || box.tagName} to ${box.scrollLeft},${box.scrollTop}`);
+  }, true);
+}
+
+// The scroll offsets of the board's client area and of the page.
+const offsets = page => page.evaluate(() => {
+  const client = document.querySelector('[data-window="Form1"] .client');
+  const root = document.scrollingElement;
+  return [client.scrollLeft, client.scrollTop, root.scrollLeft, root.scrollTop];
+});
+
 await run('keyboard', async ({checks, browser, url}) => {
-  const {page, problems} = await open(browser, url);
+  const {page, problems} = await open(browser, url, {first: watchScrolls});
   let balance = 30;
   let reachedEnd = true;
   for (let race = 1; race <= 8; race++) {
@@ -57,6 +74,8 @@ await run('keyboard', async ({checks, browser, url}) => {
       await page.keyboard.press('Enter');
       state = await boardWhen(page, s => s.race === String(race + 1));
       checks.equal(state.race, String(race + 1), `race ${race + 1} begins`);
+      checks.equal(await offsets(page), [0, 0, 0, 0],
+        `race ${race + 1}: the board and the page are not scrolled`);
     }
   }
   if (reachedEnd) {
@@ -70,5 +89,6 @@ await run('keyboard', async ({checks, browser, url}) => {
     checks.check(await page.evaluate(() => !document.querySelector('[data-window="Form1"]')),
       'the game ended: the board has given way to the end notice');
   }
+  checks.equal(await page.evaluate(() => window.scrolls), [], 'nothing scrolled in the whole game');
   checks.equal(problems, [], 'no console error');
 });

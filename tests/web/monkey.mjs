@@ -2,7 +2,7 @@
 // keys, pauses long enough for races to run. After every event the game's rules must hold, no
 // race may be paid twice, and the console must stay free of errors.
 // Usage: node monkey.mjs <site directory> [seed]
-import {board, exposeGc, heldAfterCollection, open, progress, run, sleep, until} from './harness.mjs';
+import {board, engine, exposeGc, heldAfterCollection, open, progress, run, sleep, until} from './harness.mjs';
 
 const events = 500;
 const seed = Number(process.argv[3] || process.env.POTETOKO_SEED || 1);
@@ -72,7 +72,8 @@ function broken(state, marks) {
 
 await run(`monkey (seed ${seed})`, async ({checks, browser, url}) => {
   const {page, problems} = await open(browser, url);
-  const fresh = await heldAfterCollection(page);
+  // Only Chromium's DevTools count what a page holds after a collection.
+  const fresh = engine === 'chromium' ? await heldAfterCollection(page) : null;
   await page.evaluate(record);
   const next = random(seed);
   const log = [];
@@ -91,7 +92,7 @@ await run(`monkey (seed ${seed})`, async ({checks, browser, url}) => {
         return r.width > 0 && r.height > 0;
       });
       if (visible) await element.click().catch(() => {});
-      await element?.dispose();
+      await element?.dispose?.();
     } else if (roll < 0.6) {
       const x = 1 + next() * 540, y = 1 + next() * 584;
       event = `click at ${x.toFixed(0)},${y.toFixed(0)}`;
@@ -166,10 +167,12 @@ await run(`monkey (seed ${seed})`, async ({checks, browser, url}) => {
   await page.click('.ended .again');
   await until(page, () => document.querySelector('.ended').hidden &&
     document.querySelector('[data-control="Label41"] .caption')?.textContent === '30');
-  const after = await heldAfterCollection(page);
-  for (const what of ['nodes', 'listeners']) {
-    checks.check(after[what] <= fresh[what] * 1.05,
-      `${what} after the events and a new game: ${after[what]}, on a fresh board ${fresh[what]}`);
+  if (fresh) {
+    const after = await heldAfterCollection(page);
+    for (const what of ['nodes', 'listeners']) {
+      checks.check(after[what] <= fresh[what] * 1.05,
+        `${what} after the events and a new game: ${after[what]}, on a fresh board ${fresh[what]}`);
+    }
   }
   checks.equal(problems, [], 'no console error');
   checks.check(failures === 0, `the rules held after every event (${log.length} events)`);

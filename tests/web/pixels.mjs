@@ -1,12 +1,14 @@
 // The board's pixels as a screenshot shows them, at devicePixelRatio 1, 1.5 and 2 and scaled
 // down on a 360 x 640 phone screen: the white window, the turf, the gate, the lane tags, the
-// grey slots, and horses drawn pixel for pixel, never blurred. Usage: node pixels.mjs <site>
-import {boardWhen, decodePng, hex, open, run} from './harness.mjs';
+// grey slots, and horses drawn pixel for pixel, never blurred. WebKitGTK's driver cannot set
+// the devicePixelRatio: there only at 1. Usage: node pixels.mjs <site>
+import {boardWhen, decodePng, engine, hex, open, run} from './harness.mjs';
 
 const turf = '#008000';
 const tags = ['#ffffff', '#000000', '#ff0000', '#0000ff', '#ffff00', '#00ff00'];
 // Horse 2's frame: outline, ground, body.
 const horse2 = ['#000000', turf, '#4c0000'];
+const ratios = engine === 'webkit' ? [1] : [1, 1.5, 2];
 
 // Where the board's client area is on the page, and how much it is scaled there.
 const clientBox = page => page.evaluate(() => {
@@ -24,7 +26,7 @@ async function shoot(page) {
 
 await run('pixels', async ({checks, browser, url}) => {
   const frames = {};
-  for (const dpr of [1, 1.5, 2]) {
+  for (const dpr of ratios) {
     const {page, problems} = await open(browser, url, {width: 800, height: 700, scale: dpr});
     const box = await clientBox(page);
     const image = await shoot(page);
@@ -81,13 +83,15 @@ await run('pixels', async ({checks, browser, url}) => {
     checks.equal(problems, [], `no console error ${tag}`);
     await page.close();
   }
-  checks.check(frames[1] && frames[1] === frames[2],
-    'at devicePixelRatio 2 every pixel of the picture is a 2 x 2 block of the same colour');
+  if (ratios.includes(2)) {
+    checks.check(frames[1] && frames[1] === frames[2],
+      'at devicePixelRatio 2 every pixel of the picture is a 2 x 2 block of the same colour');
+  }
 
   // The browser zooms while the game runs: devicePixelRatio goes from 1 to 1.5, no reload.
   // A real zoom also resizes the page's viewport, which sends a resize event; the emulated
   // one sends none, so the test sends it.
-  {
+  if (ratios.includes(1.5)) {
     const {page, problems} = await open(browser, url, {width: 800, height: 700, scale: 1});
     await page.setViewport({width: 800, height: 700, deviceScaleFactor: 1.5});
     await page.evaluate(() => dispatchEvent(new Event('resize')));
@@ -109,10 +113,8 @@ await run('pixels', async ({checks, browser, url}) => {
   }
 
   // A phone: the whole board scaled down to the width, in proportion, and played by touch.
-  for (const dpr of [1, 2]) {
-    const {page, problems} = await open(browser, url, {width: 360, height: 640, scale: dpr,
-      before: p => p.setViewport({width: 360, height: 640, deviceScaleFactor: dpr,
-        isMobile: true, hasTouch: true})});
+  for (const dpr of ratios.filter(r => r !== 1.5)) {
+    const {page, problems} = await open(browser, url, {scale: dpr, phone: true});
     const tag = `on a 360 x 640 screen at devicePixelRatio ${dpr}`;
     const fit = await page.evaluate(() => {
       const r = document.querySelector('.app').getBoundingClientRect();

@@ -36,7 +36,8 @@ var PotetokoPage = {
       Page.make = make;
       Page.stage = make('div', 'stage', document.body);
       Page.app = make('div', 'app', Page.stage);
-      Page.notice = make('div', 'ended', Page.app);
+      // The page's main region while the board is gone, as the board's client area is before.
+      Page.notice = make('main', 'ended', Page.app);
       Page.notice.hidden = true;
       var ended = make('p', '', Page.notice);
       ended.textContent = 'ゲームはおわりました。';
@@ -97,6 +98,9 @@ var PotetokoPage = {
         });
       addEventListener('resize', Page.layOut);
       Page.watchResolution();
+      // The served page, which has a manifest, is kept for a start without a network.
+      if (navigator.serviceWorker && document.querySelector('link[rel=manifest]'))
+        navigator.serviceWorker.register('sw.js');
     },
 
     // The program goes on in a task of its own, once the browser has done with the event
@@ -342,7 +346,10 @@ var PotetokoPage = {
     } else {
       root = make('div', 'window main', null);
       Page.app.insertBefore(root, Page.app.firstChild);
-      shown.menubar = make('div', 'menubar', root);
+      // The menu bar is the page's navigation, so that everything stands in a landmark.
+      var navigation = make('nav', '', root);
+      navigation.setAttribute('aria-label', 'メニュー');
+      shown.menubar = make('div', 'menubar', navigation);
       shown.menubar.setAttribute('role', 'menubar');
       client = make('main', 'client', root);
     }
@@ -382,9 +389,11 @@ var PotetokoPage = {
     Page.windows.get(id).client.style.background = UTF8ToString(css);
   },
 
-  // The main window's icon is the page's, drawn pixel for pixel.
+  // The main window's icon is the page's, drawn pixel for pixel, unless the page has it as a
+  // file already, which a strict Content-Security-Policy asks for.
   potetoko_set_window_icon: function(id, picture) {
     var link = document.querySelector('link[rel=icon]') || Page.make('link', '', document.head);
+    if (link.getAttribute('href').indexOf('data:') !== 0) return;
     link.rel = 'icon';
     link.href = Page.pictures.get(picture).toDataURL();
   },
@@ -574,9 +583,10 @@ var PotetokoPage = {
     return target !== null && document.activeElement === target;
   },
 
+  // Nothing the program focuses may scroll the page or the board.
   potetoko_focus: function(id) {
     var target = Page.element(id);
-    if (target) target.focus();
+    if (target) target.focus({preventScroll: true});
   },
 
   potetoko_start_timer: function(id, period) {
