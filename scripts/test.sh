@@ -34,12 +34,13 @@ export POTETOKO_DEPS_CHECKED=1
 
 # On a machine with cores to spare the legs run at the same time, each line they print marked
 # with the leg's name: their tests mostly wait on timers, X servers and Wine, so together they
-# take little longer than the longest. On fewer cores one after another, as
-# POTETOKO_PARALLEL_LEGS=no asks anywhere.
+# take little longer than the longest. Each leg then runs half as many tests at a time as there
+# are cores: more, and tests that time a race or read a live accessibility tree see the load.
+# On fewer cores one after another, as POTETOKO_PARALLEL_LEGS=no asks anywhere.
 parallel=${POTETOKO_PARALLEL_LEGS:-$([ "$(nproc)" -ge 8 ] && echo yes || echo no)}
 if [ "$parallel" = yes ] && [ -z "${POTETOKO_TEST_JOBS:-}" ]; then
     export POTETOKO_TEST_JOBS
-    POTETOKO_TEST_JOBS=$(nproc)
+    POTETOKO_TEST_JOBS=$((($(nproc) + 1) / 2))
 fi
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/potetoko-test.XXXXXX")
 trap 'rm -rf "$scratch"' EXIT
