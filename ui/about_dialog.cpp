@@ -27,6 +27,7 @@ constexpr const char *okButton = "cmdOK";
 
 AboutDialog::AboutDialog(Desktop &desktop)
     : Window(desktop, designName::window, Style::FixedDialog, 3360, 3090) {
+    setScreenPosition({2910, 3150});
     constexpr Color face = SystemColor::ButtonFace;
     constexpr Color text = SystemColor::ButtonText;
 

@@ -113,6 +113,11 @@ Timer::Timer(std::string name, int intervalMs)
     : m_name(std::move(name))
     , m_interval(intervalMs) {}
 
+int Timer::period() const {
+    constexpr int shortestPeriodMs = 10;
+    return std::max(m_interval, shortestPeriodMs);
+}
+
 void Timer::setEnabled(bool enabled) {
     if (enabled == m_enabled)
         return;

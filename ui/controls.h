@@ -214,6 +214,9 @@ public:
 
     const std::string &name() const { return m_name; }
     int interval() const { return m_interval; }
+    // The period it ticks at: requests below 10 ms are served at 10 ms, as the desktop timers
+    // this game was made for do; a race then lasts about eight seconds and the gallop can be seen.
+    int period() const;
     bool enabled() const { return m_enabled; }
     // Switching on a running timer leaves its period alone, as does switching off a stopped
     // one: the peer hears only of real changes.

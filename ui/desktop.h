@@ -8,7 +8,8 @@ namespace ui {
 class Window;
 
 // What the game asks of the desktop beyond its own controls: the one small interface a front
-// end implements. Tests pass a recorder that shows nothing.
+// end implements. Tests pass a recorder that shows nothing. What a front end must honour of the
+// windows and controls it shows is listed in FRONTEND.md, beside this file.
 class Desktop {
 public:
     virtual ~Desktop() = default;

@@ -125,6 +125,7 @@ MainWindowDesign::MainWindowDesign(Desktop &desktop)
     : Window(desktop, designName::window, Style::Main, 8115, 8460) {
     setCaption(applicationTitle);
     setIcon(iconPicture());
+    setScreenPosition({105, 615});
     setBackground(SystemColor::HighlightText);
     versionMenu = addMenuEntry(designName::versionMenu, u"ばあじょん情報");
     quitMenu = addMenuEntry(designName::quitMenu, u"しゅーりょー");

@@ -62,17 +62,44 @@ bool Window::canTakeFocus(const Control &control) {
     return false;
 }
 
-Control *Window::nextInTabOrder(const Control *from, bool forward) const {
+Control *Window::nextInTabOrder(const Control *from, bool forward, bool comeRound) const {
     const int count = static_cast<int>(m_tabOrder.size());
     const auto found = std::find(m_tabOrder.begin(), m_tabOrder.end(), from);
     const int at = found == m_tabOrder.end() ? (forward ? -1 : count)
                                              : static_cast<int>(found - m_tabOrder.begin());
     for (int step = 1; step <= count; ++step) {
-        const int i = ((at + (forward ? step : -step)) % count + count) % count;
+        const int unwrapped = at + (forward ? step : -step);
+        if (!comeRound && (unwrapped < 0 || unwrapped >= count))
+            return nullptr;
+        const int i = (unwrapped % count + count) % count;
         if (canTakeFocus(*m_tabOrder[i]))
             return m_tabOrder[i];
     }
     return nullptr;
+}
+
+namespace {
+
+CommandButton *firstButton(const std::vector<Control *> &controls,
+                           bool (CommandButton::*role)() const) {
+    for (Control *control : controls) {
+        if (control->kind() != Control::Kind::CommandButton)
+            continue;
+        auto *button = static_cast<CommandButton *>(control);
+        if ((button->*role)())
+            return button;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+CommandButton *Window::defaultButton() const {
+    return firstButton(m_stack, &CommandButton::isDefault);
+}
+
+CommandButton *Window::cancelButton() const {
+    return firstButton(m_stack, &CommandButton::isCancel);
 }
 
 Timer *Window::addTimer(std::string name, int intervalMs) {

@@ -46,6 +46,9 @@ public:
     LabelColors shownColors(const Label &label) const;
     // The title-bar and taskbar icon; none for a dialog.
     const Picture &icon() const { return m_icon; }
+    // Where the client area's top-left corner first stands on the screen, for a desktop that
+    // lets the program place its windows.
+    TwipsPoint screenPosition() const { return m_screenPosition; }
 
     // Bottom first: a control later in the list lies above the earlier ones.
     const std::vector<Control *> &controls() const { return m_stack; }
@@ -56,8 +59,14 @@ public:
     static bool canTakeFocus(const Control &control);
     // The next control after `from` in the focus order, or before it going back, that can take
     // the focus, coming round at the end; from outside the order, the first or the last. The
-    // focus goes there when its control is disabled or hidden. Null when none can take it.
-    Control *nextInTabOrder(const Control *from, bool forward = true) const;
+    // focus goes there when its control is disabled or hidden. Null when none can take it, or,
+    // without `comeRound`, when none can between `from` and the end: a window inside a page
+    // then lets Tab go on to the page around it.
+    Control *nextInTabOrder(const Control *from, bool forward = true, bool comeRound = true) const;
+    // The buttons that Enter and Esc press wherever the focus is (Enter on a focused button
+    // presses that one); null where the design has none.
+    CommandButton *defaultButton() const;
+    CommandButton *cancelButton() const;
     const std::vector<Timer *> &timers() const { return m_timers; }
     // Left to right on the menu bar.
     const std::vector<MenuEntry *> &menu() const { return m_menu; }
@@ -88,6 +97,7 @@ protected:
     void setTabOrder(std::vector<Control *> order) { m_tabOrder = std::move(order); }
     void setBackground(Color color) { m_background = color; }
     void setIcon(Picture icon) { m_icon = std::move(icon); }
+    void setScreenPosition(TwipsPoint position) { m_screenPosition = position; }
 
     // The window is going off the screen, by its close box or by Desktop::close().
     virtual void closing() {}
@@ -102,6 +112,7 @@ private:
     Text m_accessibleDescription;
     Color m_background;
     Picture m_icon;
+    TwipsPoint m_screenPosition;
     std::vector<std::unique_ptr<Control>> m_controls;
     std::vector<Control *> m_stack;
     std::vector<Control *> m_tabOrder;

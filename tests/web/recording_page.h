@@ -35,6 +35,8 @@ public:
         ui::Text caption;
         std::string background;
         std::vector<int> tabOrder;
+        // Where Tab and Shift+Tab go from each control of tabOrder, as last sent.
+        std::map<int, ui::web::TabStep> tabSteps;
         std::vector<int> menu;
     };
 
@@ -71,7 +73,7 @@ public:
 
     void openWindow(int window, const std::string &name, ui::Window::Style style, int,
                     int) override {
-        windows[window] = {name, style, {}, {}, {}, {}};
+        windows[window] = {name, style, {}, {}, {}, {}, {}};
     }
     void setWindowCaption(int window, const ui::Text &caption) override {
         windows.at(window).caption = caption;
@@ -84,10 +86,26 @@ public:
         windows.at(window).menu.push_back(entry);
         menuNames[entry] = name;
     }
-    void setTabOrder(int window, const std::vector<int> &controls) override {
-        windows.at(window).tabOrder = controls;
+    void setTabSteps(int window, const std::vector<ui::web::TabStep> &steps) override {
+        ShownWindow &shown = windows.at(window);
+        shown.tabOrder.clear();
+        shown.tabSteps.clear();
+        for (const ui::web::TabStep &step : steps) {
+            shown.tabOrder.push_back(step.control);
+            shown.tabSteps[step.control] = step;
+        }
     }
-    void raiseWindow(int window) override { raised.push_back(window); }
+    void setWindowButtons(int, int defaultButton, int cancelButton) override {
+        if (defaultButton)
+            elements.at(defaultButton).isDefault = true;
+        if (cancelButton)
+            elements.at(cancelButton).isCancel = true;
+    }
+    void raiseWindow(int window, int first) override {
+        raised.push_back(window);
+        if (!windowHasFocus(window))
+            focused = first;
+    }
     void closeWindow(int window) override {
         std::erase_if(elements, [window](const auto &e) { return e.second.window == window; });
         windows.erase(window);
@@ -105,17 +123,14 @@ public:
         e.back = back;
         e.text = text;
     }
-    void addButton(int window, int button, const std::string &name, ui::web::PixelRect,
-                   ui::FontSize, const ui::Text &caption, bool isDefault, bool isCancel) override {
-        Element &e = add(window, button, "button", name);
-        e.caption = caption;
-        e.isDefault = isDefault;
-        e.isCancel = isCancel;
+    void addButton(int window, int button, const std::string &name, ui::PixelRect, ui::FontSize,
+                   const ui::Text &caption) override {
+        add(window, button, "button", name).caption = caption;
     }
     void setButtonEnabled(int button, bool enabled) override {
         elements.at(button).enabled = enabled;
     }
-    void addPicture(int window, int box, const std::string &name, ui::web::PixelRect, bool,
+    void addPicture(int window, int box, const std::string &name, ui::PixelRect, bool,
                     const ui::Text &spoken) override {
         add(window, box, "picture", name).spoken = spoken;
     }
@@ -127,7 +142,7 @@ public:
     }
     void definePicture(int picture, const ui::Bitmap &) override { pictures.insert(picture); }
     void forgetPicture(int picture) override { pictures.erase(picture); }
-    void addLine(int window, int line, const std::string &name, ui::web::PixelRect) override {
+    void addLine(int window, int line, const std::string &name, ui::PixelRect) override {
         add(window, line, "line", name);
     }
     void setLineColor(int line, const std::string &css) override { elements.at(line).color = css; }
@@ -206,6 +221,10 @@ private:
         e.window = window;
         e.name = name;
         return e;
+    }
+    bool windowHasFocus(int window) const {
+        const auto found = elements.find(focused);
+        return found != elements.end() && found->second.window == window;
     }
     bool elementsWindowOpen(int entry) const {
         for (const auto &[id, w] : windows) {

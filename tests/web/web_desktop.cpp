@@ -612,3 +612,62 @@ TEST_CASE_FIXTURE(Fixture, "theVersionDialogComesAndGoesWithItsEvents") {
     playForm(2);
     CHECK(step == 7);
 }
+
+// The page moves the focus by what the program sends: where Tab and Shift+Tab go from each
+// control, "" where the main window lets the browser go on past its ends. A stake enables
+// Command9 and disables the other stake buttons, a start disables every stake button; the
+// dialog comes round at both ends.
+TEST_CASE_FIXTURE(Fixture, "tabStepsFollowWhatCanTakeTheFocus") {
+    struct Step {
+        const char *window;
+        const char *from;
+        const char *next;
+        const char *previous;
+    };
+    const auto nameOf = [](const RecordingPage &p, int id) {
+        return id ? p.elements.at(id).name : std::string();
+    };
+    const auto check = [&](const RecordingPage &p, const std::vector<Step> &steps) {
+        for (const Step &step : steps) {
+            const std::string from = step.from;
+            CAPTURE(from);
+            const int window = p.windowId(step.window);
+            REQUIRE(window != 0);
+            const auto &sent = p.windows.at(window).tabSteps.at(p.idOf(step.from, step.window));
+            CHECK(nameOf(p, sent.next) == step.next);
+            CHECK(nameOf(p, sent.previous) == step.previous);
+        }
+    };
+    int step = 0;
+    page.player = [&](RecordingPage &p) -> Event {
+        switch (++step) {
+        case 1:
+            check(p, {{"Form1", "Picture13", "Picture14", ""},
+                      {"Form1", "Picture18", "Command1", "Picture17"},
+                      {"Form1", "Command6", "Command7", "Command5"},
+                      {"Form1", "Command7", "", "Command6"},
+                      {"Form1", "Command8", "", "Command7"},
+                      {"Form1", "Command9", "", "Command7"}});
+            return p.click("Command1");
+        case 2:
+            check(p, {{"Form1", "Command7", "Command9", "Command1"},
+                      {"Form1", "Command9", "", "Command7"},
+                      {"Form1", "Command2", "Command7", "Command1"}});
+            return p.click("Command7");
+        case 3:
+            check(p, {{"Form1", "Picture18", "", "Picture17"},
+                      {"Form1", "Command1", "", "Picture18"},
+                      {"Form1", "Command9", "", "Picture18"}});
+            return p.menu("Mnuversion");
+        case 4:
+            check(p, {{"frmAbout", "cmdOK", "picIcon", "picIcon"},
+                      {"frmAbout", "picIcon", "cmdOK", "cmdOK"}});
+            return p.menu("Mnuquit");
+        default:
+            FAIL("the game should have ended");
+            return p.menu("Mnuquit");
+        }
+    };
+    playForm(3);
+    CHECK(step == 4);
+}

@@ -3,7 +3,8 @@
 # fits the monitor's work area, at the monitor's scale where it fits and at the largest that
 # fits where it does not; each runner shows its frame scaled to fill its box exactly, the pixel
 # under each device pixel's centre, at its place in the design times the scale, level with its
-# lane tag and short of the gate; the version dialog's icon fills its sunken box likewise.
+# lane tag and short of the gate; the version dialog's icon fills its sunken box likewise, and
+# the main window's icons, as the window manager gets them, are the program's icon at each size.
 # The pictures are compared with ImageMagick's own nearest-neighbour scaling of the assets.
 # Run on a desktop of its own (scripts/xvfb_run.sh --wm) as large as a 1920 x 1080 screen,
 # where 192 dpi does not fit.
@@ -15,6 +16,33 @@ source "$(dirname "$0")/lib.sh" "$@"
 
 brackets=("#FFFFFF" "#000000" "#FF0000" "#0000FF" "#FFFF00" "#00FF00")
 read -r screen_w screen_h <<<"$(xdotool getdisplaygeometry)"
+
+# The icon asset at a size, a pixel a line: "-" where it is transparent, else rrggbb. Each pixel
+# takes the asset's pixel under its centre, the one before where the centre falls between two.
+icon_as_asset() {
+    convert "$assets/potetoko.ico[0]" -define sample:offset=49.99 -sample "$1x$2!" -depth 8 txt:- |
+        grep -o '#[0-9A-F]\{8\}' |
+        awk '{ if (substr($0, 8, 2) == "00") print "-"; else print tolower(substr($0, 2, 6)) }'
+}
+
+# Each of the main window's icons in _NET_WM_ICON (width, height, then its pixels as ARGB, for
+# each size Wine was given) against the asset at that size.
+check_icons() {
+    local values at=0 sizes=""
+    read -r -a values <<<"$(xprop -id "$main" -notype -f _NET_WM_ICON 32c _NET_WM_ICON |
+        sed 's/^[^=]*= //' | tr -d ',')"
+    while [ "$at" -lt "${#values[@]}" ]; do
+        local w=${values[at]} h=${values[at + 1]}
+        local shown
+        shown=$(printf '%s\n' "${values[@]:at + 2:w * h}" |
+            awk '{ if ($1 < 16777216) print "-"; else printf "%06x\n", $1 % 16777216 }')
+        check "$(paste -d ' ' <(echo "$shown") <(icon_as_asset "$w" "$h") | awk '$1 != $2' | wc -l)" 0 \
+            "the pixels of the window's $w x $h icon differing from the program's icon"
+        sizes="$sizes ${w}x$h"
+        at=$((at + 2 + w * h))
+    done
+    check "${sizes# }" "$1" "the sizes of the window's icons"
+}
 
 # Twips to pixels at the drawing DPI, rounded as MulDiv rounds.
 px() {
@@ -37,6 +65,10 @@ for dpi in 96 120 144 168 192; do
         fi
     done
     [ -n "$drawn" ] || fatal "the client area ${width}x$height is the design's at no DPI from 96 to $dpi"
+    # The large icon and the small one, 32 and 16 pixels at 96 dpi, grow with the system's scale.
+    big=$((32 * dpi / 96))
+    small=$((16 * dpi / 96))
+    check_icons "${big}x$big ${small}x$small"
     # The largest scale whose window, with this frame, fits the work area.
     frame_w=$((right - left - width))
     frame_h=$((bottom - top - height))

@@ -36,8 +36,8 @@ public:
     }
 
     // Enter and Esc in a window press its default and its cancel button, wherever the focus is.
-    static void pressEnter(ui::Window &window) { pressRole(window, &ui::CommandButton::isDefault); }
-    static void pressEscape(ui::Window &window) { pressRole(window, &ui::CommandButton::isCancel); }
+    static void pressEnter(ui::Window &window) { press(window.defaultButton()); }
+    static void pressEscape(ui::Window &window) { press(window.cancelButton()); }
 
     // The colour scheme it reports, by ui::SystemColor: the standard one unless a test sets
     // another.
@@ -57,15 +57,8 @@ public:
     std::function<void(const ui::Text &)> whileOpen;
 
 private:
-    static void pressRole(ui::Window &window, bool (ui::CommandButton::*role)() const) {
-        for (ui::Control *control : window.controls()) {
-            if (control->kind() != ui::Control::Kind::CommandButton)
-                continue;
-            auto *button = static_cast<ui::CommandButton *>(control);
-            if ((button->*role)()) {
-                button->click();
-                return;
-            }
-        }
+    static void press(ui::CommandButton *button) {
+        if (button)
+            button->click();
     }
 };

@@ -10,7 +10,6 @@
 #include <qdrawutil.h>
 
 #include <algorithm>
-#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -24,9 +23,8 @@ QString toQString(const ui::Text &text) {
     return QString::fromUtf16(text.data(), qsizetype(text.size()));
 }
 
-QRect pixelRect(ui::TwipsRect twips) {
-    return {twips.x / ui::twipsPerPixel, twips.y / ui::twipsPerPixel,
-            twips.width / ui::twipsPerPixel, twips.height / ui::twipsPerPixel};
+QRect toQRect(const ui::PixelRect &rect) {
+    return {rect.x, rect.y, rect.width, rect.height};
 }
 
 // The runners swap between two pictures five times a second: each is converted once, while it
@@ -209,8 +207,7 @@ void LabelPeer::paintEvent(QPaintEvent *) {
 
 ButtonPeer::ButtonPeer(ui::CommandButton &button, Dispatcher &dispatcher, QWidget *parent)
     : QPushButton(toQString(button.caption()), parent)
-    , m_button(&button)
-    , m_cancel(button.isCancel()) {
+    , m_button(&button) {
     setAutoDefault(false);
     setDefault(button.isDefault());
     setEnabled(button.enabled());
@@ -258,7 +255,7 @@ PicturePeer::~PicturePeer() {
 
 // A new place only moves the view; only a new picture is painted afresh.
 void PicturePeer::changed() {
-    move(static_cast<int>(std::lround(m_box->left() / ui::twipsPerPixel)), y());
+    move(ui::shownRect(*m_box).x, y());
     if (isHidden() == m_box->isVisible())
         setVisible(m_box->isVisible());
     if (m_box->picture() != m_shown) {
@@ -288,16 +285,12 @@ void PicturePeer::paintEvent(QPaintEvent *) {
     painter.drawImage(area, m_image);
 }
 
-// Requests below 10 ms are served at 10 ms, as the desktop timers this game was made for do:
-// a race then lasts about eight seconds and the gallop can be seen.
-constexpr int shortestPeriodMs = 10;
-
 TimerPeer::TimerPeer(ui::Timer &timer, Dispatcher &dispatcher, QObject *parent)
     : QTimer(parent)
     , m_timer(&timer) {
     setObjectName(QString::fromStdString(timer.name()));
     setTimerType(Qt::PreciseTimer);
-    setInterval(std::max(timer.interval(), shortestPeriodMs));
+    setInterval(timer.period());
     connect(this, &QTimer::timeout, this, [this, &dispatcher] {
         if (m_timer)
             dispatcher.run([timer = m_timer] { timer->tick(); });

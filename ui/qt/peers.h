@@ -1,6 +1,8 @@
 #pragma once
 
 #include "controls.h"
+#include "dispatcher.h"
+#include "placement.h"
 #include "window.h"
 
 #include <QImage>
@@ -13,24 +15,9 @@ class QTextLayout;
 
 namespace ui::qt {
 
-// Runs the model's handlers for the views and knows whether one is running, so that a window
-// closed by one of its own handlers is deleted only once the handler has returned.
-class Dispatcher {
-public:
-    template<typename Handler> void run(Handler &&handler) {
-        ++m_depth;
-        handler();
-        --m_depth;
-    }
-    bool running() const { return m_depth > 0; }
-
-private:
-    int m_depth = 0;
-};
-
 QColor toQColor(ui::Rgb color);
 QString toQString(const ui::Text &text);
-QRect pixelRect(ui::TwipsRect twips);
+QRect toQRect(const ui::PixelRect &rect);
 // A picture's pixels as Qt draws them; the same picture gives the same image.
 QImage imageOf(const ui::Picture &picture);
 
@@ -79,14 +66,12 @@ public:
 
     void changed() override;
     void detach();
-    bool isCancel() const { return m_cancel; }
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
     ui::CommandButton *m_button;
-    bool m_cancel;
 };
 
 class PicturePeer final : public QWidget, public ui::Peer {

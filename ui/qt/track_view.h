@@ -67,6 +67,8 @@ private:
     class Member;
     class PictureAccessible;
 
+    // The pictures' accessible objects go with the track.
+    void releaseAccessible();
     void memberChanged(Member &member);
     Member *memberOf(const ui::Control *control) const;
     // The first, or last, member picture in the window's focus order that can take the focus.

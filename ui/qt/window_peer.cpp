@@ -97,7 +97,8 @@ std::vector<Ground> findGrounds(const std::vector<ui::Control *> &stack) {
                 found.members.push_back(j);
                 found.through.insert(found.through.end(), over.begin(), over.end());
                 over.clear();
-            } else if (pixelRect(stack[j]->place()).intersects(pixelRect(stack[i]->place()))) {
+            } else if (toQRect(ui::pixelRect(stack[j]->place()))
+                           .intersects(toQRect(ui::pixelRect(stack[i]->place())))) {
                 over.push_back(j);
             }
         }
@@ -143,7 +144,7 @@ void buildControls(ui::Window &window, QWidget *surface, WindowPeer &windowPeer,
         case ui::Control::Kind::Label: {
             auto &label = static_cast<ui::Label &>(*control);
             auto *labelPeer = placed(new LabelPeer(label, window, surface), label);
-            labelPeer->setGeometry(pixelRect(label.place()));
+            labelPeer->setGeometry(toQRect(ui::pixelRect(label.place())));
             labelPeer->setFont(designFont(label.font()));
             windowPeer.adopt(labelPeer);
             view = labelPeer;
@@ -152,7 +153,7 @@ void buildControls(ui::Window &window, QWidget *surface, WindowPeer &windowPeer,
         case ui::Control::Kind::CommandButton: {
             auto &button = static_cast<ui::CommandButton &>(*control);
             auto *buttonPeer = placed(new ButtonPeer(button, dispatcher, surface), button);
-            buttonPeer->setGeometry(pixelRect(button.place()));
+            buttonPeer->setGeometry(toQRect(ui::pixelRect(button.place())));
             buttonPeer->setFont(designFont(button.font()));
             windowPeer.adopt(buttonPeer);
             view = buttonPeer;
@@ -160,7 +161,7 @@ void buildControls(ui::Window &window, QWidget *surface, WindowPeer &windowPeer,
         }
         case ui::Control::Kind::PictureBox: {
             auto &box = static_cast<ui::PictureBox &>(*control);
-            const QRect place = pixelRect(box.place());
+            const QRect place = toQRect(ui::pixelRect(box.place()));
             auto *picturePeer = new PicturePeer(box, surface);
             picturePeer->resize(place.size());
             picturePeer->move(picturePeer->x(), place.y());
@@ -179,7 +180,6 @@ void buildControls(ui::Window &window, QWidget *surface, WindowPeer &windowPeer,
     // Pictures a track draws take the focus through it; a click gives it to a picture, not to
     // the ground around it.
     QWidget *previous = nullptr;
-    const ui::Control *first = nullptr;
     for (ui::Control *control : window.tabOrder()) {
         QWidget *view = widgetShowing(*control);
         if (view == previous)
@@ -189,13 +189,7 @@ void buildControls(ui::Window &window, QWidget *surface, WindowPeer &windowPeer,
             QWidget::setTabOrder(previous, view);
         previous = view;
     }
-    for (ui::Control *control : window.tabOrder()) {
-        if (ui::Window::canTakeFocus(*control)) {
-            first = control;
-            break;
-        }
-    }
-    if (first) {
+    if (const ui::Control *first = window.nextInTabOrder(nullptr)) {
         if (TrackView *track = TrackView::drawing(*first))
             track->focusPicture(*first, Qt::OtherFocusReason);
         else
@@ -315,18 +309,18 @@ void DialogWidget::closeEvent(QCloseEvent *event) {
 // Esc presses the cancel button, if there is one, instead of rejecting the dialog.
 void DialogWidget::keyPressEvent(QKeyEvent *event) {
     if (event->matches(QKeySequence::Cancel)) {
-        for (ButtonPeer *button : findChildren<ButtonPeer *>()) {
-            if (button->isCancel() && button->isEnabled())
-                button->click();
-        }
+        const ui::CommandButton *cancel =
+            m_windowPeer.window() ? m_windowPeer.window()->cancelButton() : nullptr;
+        if (auto *button = cancel ? qobject_cast<ButtonPeer *>(widgetShowing(*cancel)) : nullptr;
+            button && button->isEnabled())
+            button->click();
         return;
     }
     QDialog::keyPressEvent(event);
 }
 
 QWidget *buildWindow(ui::Window &window, Dispatcher &dispatcher) {
-    const QSize client(window.clientWidth() / ui::twipsPerPixel,
-                       window.clientHeight() / ui::twipsPerPixel);
+    const QSize client(ui::pixels(window.clientWidth()), ui::pixels(window.clientHeight()));
     QWidget *top = nullptr;
     QWidget *surface = nullptr;
     WindowPeer *windowPeer = nullptr;

@@ -15,8 +15,10 @@ void potetoko_set_window_caption(int window, const char16_t *caption);
 void potetoko_set_window_background(int window, const char *css);
 void potetoko_set_window_icon(int window, int picture);
 void potetoko_add_menu_entry(int window, int entry, const char *name, const char16_t *caption);
-void potetoko_set_tab_order(int window, const int *controls, int count);
-void potetoko_raise_window(int window);
+// Three ints a step: the control, where Tab goes from it, where Shift+Tab goes.
+void potetoko_set_tab_steps(int window, const int *steps, int count);
+void potetoko_set_window_buttons(int window, int defaultButton, int cancelButton);
+void potetoko_raise_window(int window, int first);
 void potetoko_close_window(int window);
 void potetoko_add_label(int window, int label, const char *name, int x, int y, int width,
                         int height, int fontPixels, int align, int bordered, int opaque,
@@ -24,8 +26,7 @@ void potetoko_add_label(int window, int label, const char *name, int x, int y, i
 void potetoko_set_label(int label, const char16_t *caption, const char16_t *spoken,
                         const char *back, const char *text);
 void potetoko_add_button(int window, int button, const char *name, int x, int y, int width,
-                         int height, int fontPixels, const char16_t *caption, int isDefault,
-                         int isCancel);
+                         int height, int fontPixels, const char16_t *caption);
 void potetoko_set_button_enabled(int button, int enabled);
 void potetoko_add_picture(int window, int box, const char *name, int x, int y, int width,
                           int height, int bordered, const char16_t *spoken);
@@ -107,12 +108,19 @@ void JsPage::addMenuEntry(int window, int entry, const std::string &name, const 
     potetoko_add_menu_entry(window, entry, name.c_str(), caption.c_str());
 }
 
-void JsPage::setTabOrder(int window, const std::vector<int> &controls) {
-    potetoko_set_tab_order(window, controls.data(), static_cast<int>(controls.size()));
+void JsPage::setTabSteps(int window, const std::vector<TabStep> &steps) {
+    std::vector<int> packed;
+    for (const TabStep &step : steps)
+        packed.insert(packed.end(), {step.control, step.next, step.previous});
+    potetoko_set_tab_steps(window, packed.data(), static_cast<int>(steps.size()));
 }
 
-void JsPage::raiseWindow(int window) {
-    potetoko_raise_window(window);
+void JsPage::setWindowButtons(int window, int defaultButton, int cancelButton) {
+    potetoko_set_window_buttons(window, defaultButton, cancelButton);
+}
+
+void JsPage::raiseWindow(int window, int first) {
+    potetoko_raise_window(window, first);
 }
 
 void JsPage::closeWindow(int window) {
@@ -131,9 +139,9 @@ void JsPage::setLabel(int label, const Text &caption, const Text &spoken, const 
 }
 
 void JsPage::addButton(int window, int button, const std::string &name, PixelRect place,
-                       FontSize font, const Text &caption, bool isDefault, bool isCancel) {
+                       FontSize font, const Text &caption) {
     potetoko_add_button(window, button, name.c_str(), place.x, place.y, place.width, place.height,
-                        emPixels(font), caption.c_str(), isDefault, isCancel);
+                        emPixels(font), caption.c_str());
 }
 
 void JsPage::setButtonEnabled(int button, bool enabled) {

@@ -19,15 +19,16 @@ public:
     void setWindowBackground(int window, const std::string &css) override;
     void setWindowIcon(int window, int picture) override;
     void addMenuEntry(int window, int entry, const std::string &name, const Text &caption) override;
-    void setTabOrder(int window, const std::vector<int> &controls) override;
-    void raiseWindow(int window) override;
+    void setTabSteps(int window, const std::vector<TabStep> &steps) override;
+    void setWindowButtons(int window, int defaultButton, int cancelButton) override;
+    void raiseWindow(int window, int first) override;
     void closeWindow(int window) override;
 
     void addLabel(int window, int label, const std::string &name, const LabelLook &look) override;
     void setLabel(int label, const Text &caption, const Text &spoken, const std::string &back,
                   const std::string &text) override;
     void addButton(int window, int button, const std::string &name, PixelRect place, FontSize font,
-                   const Text &caption, bool isDefault, bool isCancel) override;
+                   const Text &caption) override;
     void setButtonEnabled(int button, bool enabled) override;
     void addPicture(int window, int box, const std::string &name, PixelRect place, bool bordered,
                     const Text &spoken) override;

@@ -3,6 +3,7 @@
 #include "color.h"
 #include "controls.h"
 #include "picture.h"
+#include "placement.h"
 #include "text.h"
 #include "window.h"
 
@@ -32,11 +33,11 @@ struct Event {
     int target = 0;
 };
 
-struct PixelRect {
-    int x = 0;
-    int y = 0;
-    int width = 0;
-    int height = 0;
+struct TabStep {
+    int control = 0;
+    int next = 0;
+    int previous = 0;
+    friend bool operator==(const TabStep &, const TabStep &) = default;
 };
 
 // How a label is drawn; none of it changes while the label lives.
@@ -74,10 +75,15 @@ public:
     virtual void setWindowIcon(int window, int picture) = 0;
     virtual void addMenuEntry(int window, int entry, const std::string &name,
                               const Text &caption) = 0;
-    // The controls Tab walks through, in order.
-    virtual void setTabOrder(int window, const std::vector<int> &controls) = 0;
-    // Brings an open dialog to the front, with the focus in it.
-    virtual void raiseWindow(int window) = 0;
+    // Where Tab and Shift+Tab go from each control of the window's focus order, as the program
+    // works it out: 0 where they leave the window for the page around it, or reach no control.
+    // Sent again whenever a control's enabled or shown state has changed it.
+    virtual void setTabSteps(int window, const std::vector<TabStep> &steps) = 0;
+    // The buttons Enter and Esc press wherever the focus is, or 0.
+    virtual void setWindowButtons(int window, int defaultButton, int cancelButton) = 0;
+    // Brings an open dialog to the front, with the focus in it: on `first` unless the focus is
+    // in the dialog already.
+    virtual void raiseWindow(int window, int first) = 0;
     virtual void closeWindow(int window) = 0;
 
     virtual void addLabel(int window, int label, const std::string &name,
@@ -86,7 +92,7 @@ public:
     virtual void setLabel(int label, const Text &caption, const Text &spoken,
                           const std::string &back, const std::string &text) = 0;
     virtual void addButton(int window, int button, const std::string &name, PixelRect place,
-                           FontSize font, const Text &caption, bool isDefault, bool isCancel) = 0;
+                           FontSize font, const Text &caption) = 0;
     virtual void setButtonEnabled(int button, bool enabled) = 0;
     // Named for screen readers by `spoken`.
     virtual void addPicture(int window, int box, const std::string &name, PixelRect place,

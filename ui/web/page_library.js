@@ -210,29 +210,16 @@ var PotetokoPage = {
       var entry = Page.elements.get(id);
       return entry ? entry.element : null;
     },
-    canTakeFocus: function(e) {
-      return e && e.isConnected && !e.disabled && !e.hidden;
-    },
 
-    // Tab walks the window's own focus order. Past its last stop a dialog comes round to the
-    // first; the main window lets the browser go on to the page around it.
+    // Tab goes where the program says, from each control of the window's focus order; where it
+    // names none, the browser goes on to the page around the window.
     onKey: function(shown, e) {
       if (e.key === 'Tab') {
-        var order = shown.order.map(Page.element);
-        var at = order.indexOf(document.activeElement);
-        if (at < 0) return;
-        var step = e.shiftKey ? -1 : 1;
-        for (var i = at + step, n = 0; n < order.length; i += step, n++) {
-          if (i < 0 || i >= order.length) {
-            if (!shown.dialog) return;
-            i = (i + order.length) % order.length;
-          }
-          if (Page.canTakeFocus(order[i])) {
-            e.preventDefault();
-            order[i].focus();
-            return;
-          }
-        }
+        var step = shown.steps.get(document.activeElement);
+        var to = step && Page.element(step[e.shiftKey ? 1 : 0]);
+        if (!to) return;
+        e.preventDefault();
+        to.focus();
         return;
       }
       var button = e.target.tagName === 'BUTTON' && +e.target.dataset.id || 0;
@@ -328,7 +315,7 @@ var PotetokoPage = {
 
   potetoko_open_window: function(id, name, dialog, width, height) {
     var make = Page.make;
-    var shown = {dialog: !!dialog, ids: [], order: [], defaultButton: 0, cancelButton: 0};
+    var shown = {dialog: !!dialog, ids: [], steps: new Map(), defaultButton: 0, cancelButton: 0};
     var root, client;
     if (dialog) {
       root = make('dialog', 'window dialog', Page.app);
@@ -421,18 +408,26 @@ var PotetokoPage = {
     });
   },
 
-  potetoko_set_tab_order: function(window, controls, count) {
-    var shown = Page.windows.get(window);
-    shown.order = Array.from(HEAP32.subarray(controls >> 2, (controls >> 2) + count));
+  potetoko_set_tab_steps: function(window, steps, count) {
+    var shown = Page.windows.get(window), at = steps >> 2;
+    shown.steps.clear();
+    for (var i = 0; i < count; i++, at += 3)
+      shown.steps.set(Page.element(HEAP32[at]), [HEAP32[at + 1], HEAP32[at + 2]]);
   },
 
-  potetoko_raise_window: function(id) {
+  potetoko_set_window_buttons: function(window, defaultButton, cancelButton) {
+    var shown = Page.windows.get(window);
+    shown.defaultButton = defaultButton;
+    shown.cancelButton = cancelButton;
+  },
+
+  potetoko_raise_window: function(id, first) {
     var shown = Page.windows.get(id);
     if (!shown.dialog) return;
     shown.root.style.zIndex = ++Page.top;
     if (shown.root.contains(document.activeElement)) return;
-    var first = shown.order.map(Page.element).find(Page.canTakeFocus);
-    if (first) first.focus();
+    var target = Page.element(first);
+    if (target) target.focus();
   },
 
   // A dialog is closed before it goes, so the browser gives the focus back to where it was
@@ -481,8 +476,7 @@ var PotetokoPage = {
     Page.fitSoon(e);
   },
 
-  potetoko_add_button: function(window, id, name, x, y, width, height, fontPixels, caption, isDefault,
-                                isCancel) {
+  potetoko_add_button: function(window, id, name, x, y, width, height, fontPixels, caption) {
     var b = Page.make('button', 'button');
     b.type = 'button';
     b.dataset.id = id;
@@ -490,9 +484,6 @@ var PotetokoPage = {
     b.style.fontSize = fontPixels + 'px';
     b.textContent = UTF16ToString(caption);
     b.addEventListener('click', function() { Page.push(Page.CLICK, id); });
-    var shown = Page.windows.get(window);
-    if (isDefault) shown.defaultButton = id;
-    if (isCancel) shown.cancelButton = id;
     Page.adopt(window, id, UTF8ToString(name), b);
   },
 

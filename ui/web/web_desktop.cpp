@@ -75,7 +75,7 @@ void WebDesktop::endProgram() {
 
 void WebDesktop::show(Window &window) {
     if (WindowPeer *shown = shownOf(window)) {
-        m_page.raiseWindow(shown->id());
+        shown->raise();
         return;
     }
     m_windows.push_back(std::make_unique<WindowPeer>(*this, window));
@@ -92,7 +92,7 @@ void WebDesktop::close(Window &window) {
         WindowPeer *shown = found->get();
         std::erase_if(m_targets, [shown](const auto &target) { return target.second == shown; });
         shown->detach();
-        m_closed.push_back(std::move(*found));
+        m_dispatcher.retire(std::move(*found));
         m_windows.erase(found);
         forgetPictures();
     }
@@ -103,12 +103,9 @@ void WebDesktop::play(const std::function<std::unique_ptr<Game>()> &start) {
     m_ending = false;
     readScheme();
     std::unique_ptr<Game> game = start();
-    while (!m_ending) {
-        dispatch(next());
-        m_closed.clear();
-    }
+    while (!m_ending)
+        m_dispatcher.run([this] { dispatch(next()); });
     game.reset();
-    m_closed.clear();
     m_announcements.clear();
     forgetPictures();
 }
@@ -156,8 +153,11 @@ void WebDesktop::flushAnnouncements() {
     m_page.announce(spoken);
 }
 
-// Readers hear what the last event changed before the program waits for the next one.
+// Readers hear what the last event changed before the program waits for the next one, and Tab
+// goes where the last event's enabled and shown controls let it.
 Event WebDesktop::next() {
+    for (const auto &shown : m_windows)
+        shown->sendTabSteps();
     flushAnnouncements();
     return m_page.nextEvent();
 }

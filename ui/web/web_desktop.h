@@ -1,6 +1,7 @@
 #pragma once
 
 #include "desktop.h"
+#include "dispatcher.h"
 #include "page.h"
 
 #include <array>
@@ -75,8 +76,9 @@ private:
     int m_nextId = 1;
     std::array<Rgb, 4> m_scheme{};
     std::vector<std::unique_ptr<WindowPeer>> m_windows;
-    // Closed while one of their events was being handled; destroyed once it has been.
-    std::vector<std::unique_ptr<WindowPeer>> m_closed;
+    // Every event goes through it: a window closed while one of its events was being handled
+    // is destroyed once it has been.
+    Dispatcher m_dispatcher;
     // Who handles an id's events.
     std::map<int, WindowPeer *> m_targets;
     // The box on the screen first, then those waiting for it.

@@ -2,23 +2,7 @@
 
 #include "web_desktop.h"
 
-#include <algorithm>
-#include <cmath>
-
 namespace ui::web {
-
-namespace {
-
-PixelRect pixelsOf(TwipsRect twips) {
-    return {twips.x / twipsPerPixel, twips.y / twipsPerPixel, twips.width / twipsPerPixel,
-            twips.height / twipsPerPixel};
-}
-
-// Requests below 10 ms are served at 10 ms, as the desktop timers this game was made for do:
-// a race then lasts about eight seconds and the gallop can be seen.
-constexpr int shortestPeriodMs = 10;
-
-} // namespace
 
 // Each peer keeps what it last sent, so the page hears only of real changes.
 class WindowPeer::ControlPeer : public Peer {
@@ -52,7 +36,7 @@ public:
     void create() override {
         const Label &label = this->label();
         LabelLook look;
-        look.place = pixelsOf(label.place());
+        look.place = pixelRect(label.place());
         look.font = label.font();
         look.align = label.alignment();
         look.bordered = label.isBordered();
@@ -103,8 +87,8 @@ public:
 
     void create() override {
         const CommandButton &button = this->button();
-        page().addButton(m_shown.id(), m_id, button.name(), pixelsOf(button.place()), button.font(),
-                         button.caption(), button.isDefault(), button.isCancel());
+        page().addButton(m_shown.id(), m_id, button.name(), pixelRect(button.place()),
+                         button.font(), button.caption());
         m_enabled = button.enabled();
         if (!m_enabled)
             page().setButtonEnabled(m_id, false);
@@ -134,7 +118,7 @@ public:
 
     void create() override {
         const PictureBox &box = this->box();
-        page().addPicture(m_shown.id(), m_id, box.name(), pixelsOf(box.place()), box.isBordered(),
+        page().addPicture(m_shown.id(), m_id, box.name(), pixelRect(box.place()), box.isBordered(),
                           box.accessibleName());
         m_control.setPeer(this);
         changed();
@@ -144,7 +128,7 @@ public:
     void changed() override {
         const PictureBox &box = this->box();
         const int picture = box.isVisible() ? m_shown.desktop().pictureId(box.picture()) : 0;
-        const int left = static_cast<int>(std::lround(box.left() / twipsPerPixel));
+        const int left = shownRect(box).x;
         if (picture == m_picture && left == m_left && box.isVisible() == m_visible)
             return;
         m_picture = picture;
@@ -167,10 +151,7 @@ public:
 
     void create() override {
         const Line &line = this->line();
-        PixelRect place = pixelsOf(line.place());
-        place.width = std::max(1, place.width);
-        place.height = std::max(1, place.height);
-        page().addLine(m_shown.id(), m_id, line.name(), place);
+        page().addLine(m_shown.id(), m_id, line.name(), shownRect(line));
         m_control.setPeer(this);
         changed();
     }
@@ -213,7 +194,7 @@ public:
         if (m_timer.enabled() == m_running)
             return;
         if (m_timer.enabled()) {
-            m_shown.page().startTimer(m_id, std::max(m_timer.interval(), shortestPeriodMs));
+            m_shown.page().startTimer(m_id, m_timer.period());
             m_running = true;
         } else {
             stop();
@@ -271,8 +252,8 @@ int WindowPeer::add(std::unique_ptr<ControlPeer> peer) {
 void WindowPeer::build() {
     Page &page = this->page();
     m_desktop.registerTarget(m_id, *this);
-    page.openWindow(m_id, m_window.name(), m_window.style(), m_window.clientWidth() / twipsPerPixel,
-                    m_window.clientHeight() / twipsPerPixel);
+    page.openWindow(m_id, m_window.name(), m_window.style(), pixels(m_window.clientWidth()),
+                    pixels(m_window.clientHeight()));
     page.setWindowBackground(m_id, cssOf(m_window.background()));
     if (m_window.icon())
         page.setWindowIcon(m_id, m_desktop.pictureId(m_window.icon()));
@@ -302,10 +283,8 @@ void WindowPeer::build() {
             break;
         }
     }
-    std::vector<int> order;
-    for (const Control *control : m_window.tabOrder())
-        order.push_back(idOf(control));
-    page.setTabOrder(m_id, order);
+    page.setWindowButtons(m_id, idOf(m_window.defaultButton()), idOf(m_window.cancelButton()));
+    sendTabSteps();
 
     for (Timer *timer : m_window.timers()) {
         m_timers.push_back(std::make_unique<TimerPeer>(*this, *timer));
@@ -352,6 +331,26 @@ void WindowPeer::schemeChanged() {
 void WindowPeer::focusFirst() {
     if (Control *first = m_window.nextInTabOrder(nullptr))
         page().focus(idOf(first));
+}
+
+void WindowPeer::raise() {
+    page().raiseWindow(m_id, idOf(m_window.nextInTabOrder(nullptr)));
+}
+
+// Past the last stop a dialog comes round to the first; the main window lets the browser go on
+// to the page around it.
+void WindowPeer::sendTabSteps() {
+    if (m_detached)
+        return;
+    const bool comeRound = m_window.style() == Window::Style::FixedDialog;
+    std::vector<TabStep> steps;
+    for (const Control *control : m_window.tabOrder())
+        steps.push_back({idOf(control), idOf(m_window.nextInTabOrder(control, true, comeRound)),
+                         idOf(m_window.nextInTabOrder(control, false, comeRound))});
+    if (steps == m_tabSteps)
+        return;
+    m_tabSteps = std::move(steps);
+    page().setTabSteps(m_id, m_tabSteps);
 }
 
 int WindowPeer::idOf(const Control *control) const {

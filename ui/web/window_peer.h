@@ -37,6 +37,10 @@ public:
     void schemeChanged();
     // The first control of the focus order that can take the focus gets it.
     void focusFirst();
+    // Brings the window to the front, with the focus in it.
+    void raise();
+    // Tells the page where Tab goes from each control, when that has changed: after every event.
+    void sendTabSteps();
     // The page's id of one of this window's controls, or 0.
     int idOf(const Control *control) const;
     // Moves the focus on from a control that can no longer take it, as a desktop does.
@@ -61,6 +65,7 @@ private:
     std::map<int, CommandButton *> m_buttons;
     std::map<int, MenuEntry *> m_menu;
     std::map<int, Timer *> m_timerIds;
+    std::vector<TabStep> m_tabSteps;
     bool m_detached = false;
 };
 

@@ -16,7 +16,14 @@ COLORREF colorRef(Rgb color) {
 // falls on the line between two, so only the picture's own colours appear: at a whole-number
 // scale every picture pixel becomes an equal square, at a fractional one some rows and columns
 // are one device pixel wider than others, never blurred.
-HBITMAP scaledBitmap(const Bitmap &source, int width, int height, Rgb face) {
+int sourceIndex(int device, int sourceSize, int deviceSize) {
+    return static_cast<int>(((2LL * device + 1) * sourceSize - 1) / (2LL * deviceSize));
+}
+
+// A top-down 32-bit bitmap of width x height, each pixel made by `pixel` from the picture
+// pixel under it.
+template<typename Pixel>
+HBITMAP scaledBitmap(const Bitmap &source, int width, int height, Pixel pixel) {
     BITMAPINFO info{};
     info.bmiHeader.biSize = sizeof info.bmiHeader;
     info.bmiHeader.biWidth = width;
@@ -28,22 +35,53 @@ HBITMAP scaledBitmap(const Bitmap &source, int width, int height, Rgb face) {
     const HBITMAP bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
     if (!bitmap)
         return nullptr;
-    const std::uint32_t faceValue =
-        std::uint32_t(face.r) << 16 | std::uint32_t(face.g) << 8 | std::uint32_t(face.b);
     auto *out = static_cast<std::uint32_t *>(bits);
     for (int y = 0; y < height; ++y) {
-        const int sy = static_cast<int>(((2LL * y + 1) * source.height - 1) / (2LL * height));
-        for (int x = 0; x < width; ++x) {
-            const int sx = static_cast<int>(((2LL * x + 1) * source.width - 1) / (2LL * width));
-            const std::uint32_t pixel = source.at(sx, sy);
-            out[std::size_t(y) * width + x] = (pixel >> 24) == 0 ? faceValue : pixel & 0xFFFFFFu;
-        }
+        const int sy = sourceIndex(y, source.height, height);
+        for (int x = 0; x < width; ++x)
+            out[std::size_t(y) * width + x] =
+                pixel(source.at(sourceIndex(x, source.width, width), sy));
     }
     GdiFlush();
     return bitmap;
 }
 
+HBITMAP scaledBitmap(const Bitmap &source, int width, int height, Rgb face) {
+    const std::uint32_t faceValue =
+        std::uint32_t(face.r) << 16 | std::uint32_t(face.g) << 8 | std::uint32_t(face.b);
+    return scaledBitmap(source, width, height, [faceValue](std::uint32_t pixel) {
+        return (pixel >> 24) == 0 ? faceValue : pixel & 0xFFFFFFu;
+    });
+}
+
 } // namespace
+
+// The colours carry the alpha of the picture's mask; the mask bitmap says the same for
+// Windows that draw icons without alpha.
+HICON makeIcon(const Bitmap &art, int width, int height) {
+    if (art.width == 0 || art.height == 0 || width <= 0 || height <= 0)
+        return nullptr;
+    const HBITMAP color = scaledBitmap(
+        art, width, height, [](std::uint32_t pixel) { return (pixel >> 24) == 0 ? 0u : pixel; });
+    const int stride = (width + 15) / 16 * 2;
+    std::vector<std::uint8_t> bits(std::size_t(stride) * height, 0);
+    for (int y = 0; y < height; ++y) {
+        const int sy = sourceIndex(y, art.height, height);
+        for (int x = 0; x < width; ++x) {
+            if ((art.at(sourceIndex(x, art.width, width), sy) >> 24) == 0)
+                bits[std::size_t(y) * stride + x / 8] |= std::uint8_t(0x80 >> (x % 8));
+        }
+    }
+    const HBITMAP mask = CreateBitmap(width, height, 1, 1, bits.data());
+    ICONINFO info{};
+    info.fIcon = TRUE;
+    info.hbmMask = mask;
+    info.hbmColor = color;
+    const HICON icon = color && mask ? CreateIconIndirect(&info) : nullptr;
+    DeleteObject(color);
+    DeleteObject(mask);
+    return icon;
+}
 
 PaintTools::PaintTools() {
     const LOGBRUSH dots{BS_SOLID, RGB(0, 0, 0), 0};

@@ -13,6 +13,9 @@ namespace ui::win32 {
 
 // The GDI objects a window paints with, each made once and kept until the scale or the colour
 // scheme changes, so that painting a frame of a race makes none.
+// The picture as an icon of that size, scaled as the pictures are, its transparent pixels left out.
+HICON makeIcon(const Bitmap &art, int width, int height);
+
 class PaintTools {
 public:
     PaintTools();

@@ -85,7 +85,6 @@ SystemDesktop::SystemDesktop(HINSTANCE instance)
 }
 
 SystemDesktop::~SystemDesktop() {
-    m_closed.clear();
     m_windows.clear();
     DestroyWindow(m_dialogOwner);
     UnregisterClassW(ownerClass, m_instance);
@@ -162,25 +161,21 @@ void SystemDesktop::takeDown(Window &window) {
     if (found == m_windows.end())
         return;
     found->second->takeDown();
-    m_closed.push_back(std::move(found->second));
+    m_dispatcher.retire(std::move(found->second));
     m_windows.erase(found);
 }
 
 int SystemDesktop::run() {
     MSG msg{};
     while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
-        bool used = false;
-        for (const auto &[model, native] : m_windows) {
-            if (native->translateKey(msg)) {
-                used = true;
-                break;
+        m_dispatcher.run([this, &msg] {
+            for (const auto &[model, native] : m_windows) {
+                if (native->translateKey(msg))
+                    return;
             }
-        }
-        if (!used) {
             TranslateMessage(&msg);
             DispatchMessageW(&msg);
-        }
-        m_closed.clear();
+        });
     }
     return static_cast<int>(msg.wParam);
 }

@@ -1,12 +1,12 @@
 #pragma once
 
 #include "desktop.h"
+#include "dispatcher.h"
 
 #include <windows.h>
 
 #include <map>
 #include <memory>
-#include <vector>
 
 namespace ui::win32 {
 
@@ -44,8 +44,9 @@ private:
     HINSTANCE m_instance;
     HWND m_dialogOwner = nullptr;
     std::map<Window *, std::unique_ptr<WindowPeer>> m_windows;
-    // Windows taken down inside one of their own handlers, deleted once it has returned.
-    std::vector<std::unique_ptr<WindowPeer>> m_closed;
+    // Every message goes through it, so a window taken down inside one of its own handlers
+    // goes once that message has been handled.
+    Dispatcher m_dispatcher;
 };
 
 } // namespace ui::win32

@@ -13,6 +13,7 @@
 namespace ui::win32 {
 
 class SystemDesktop;
+struct LabelLayout;
 
 // One model window on the screen: a top-level window that draws every control itself into
 // one back buffer, a real button window per push button, the menu bar, and a window timer per
@@ -48,6 +49,9 @@ private:
 
     static LRESULT CALLBACK windowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam);
+    bool commanded(WPARAM wParam, LPARAM lParam);
+    LRESULT answerReader(WPARAM wParam, LPARAM lParam);
+    void schemeChanged(WPARAM wParam, LPARAM lParam);
 
     void createChildren();
     void createMenu();
@@ -55,8 +59,6 @@ private:
     RECT frameAt(int dpi) const;
     int fittingDpi(const RECT &work) const;
     void placeWindow(const RECT *suggested, const RECT &work);
-    int pixels(int twips) const;
-    RECT pixelRect(const TwipsRect &place) const;
     RECT controlRect(const Control &control) const;
     ControlPeer *peerOf(const Control &control) const;
 
@@ -64,8 +66,10 @@ private:
     void paintWindow();
     void render(const RECT &area);
     void drawLabel(ControlPeer &peer, RECT box);
+    void layOut(LabelLayout &layout, const Label &label, int width, int height);
     void drawPicture(const PictureBox &picture, RECT box);
     void makePictures();
+    void setIcons();
     // Inside the two-pixel sunken edge of a bordered box.
     static RECT pictureArea(const PictureBox &picture, RECT box);
     void drawFocusMark(RECT box);
@@ -74,6 +78,9 @@ private:
     void setFocusTo(Control *control);
     void moveFocus(bool forward);
     void showFocus(bool shown);
+    void focusGained();
+    void focusLost();
+    bool activated(WPARAM wParam);
     void invalidateStop(int index);
 
     int stopCount() const override;
@@ -110,6 +117,9 @@ private:
     bool m_hideFocus = true;
     Control *m_lastFocus = nullptr;
     std::unique_ptr<WindowAccessible> m_accessible;
+    // The window's icon for the title bar and the taskbar, made from the model's picture.
+    HICON m_bigIcon = nullptr;
+    HICON m_smallIcon = nullptr;
 };
 
 } // namespace ui::win32
