@@ -13,6 +13,11 @@ build_packages=(cmake g++ make pkgconf qt6-base-dev libxcb1-dev fonts-ipafont-go
 test_packages=(xvfb xauth binutils-mingw-w64-x86-64 desktop-file-utils appstream dpkg-dev file
     lintian xdotool valgrind doctest-dev dbus-daemon at-spi2-core python3-pyatspi
     g++-mingw-w64-x86-64-posix wine64 nsis openbox wmctrl imagemagick x11-utils bc)
+# A whole game under the Orca screen reader, on the Qt program and in the browser: speech through
+# speech-dispatcher's espeak-ng, on a desktop of its own with the accessibility bus.
+reader_packages=(orca speech-dispatcher speech-dispatcher-espeak-ng at-spi2-core dbus-daemon
+    xvfb xdotool openbox x11-utils procps)
+test_packages+=("${reader_packages[@]}")
 # The measurements (--bench, scripts/bench.sh and scripts/bench_windows.sh): clicks, GNU time
 # for the peak RSS, instruction counts, and xtrace for the X requests.
 bench_packages=(xvfb xdotool time valgrind xtrace)
@@ -20,10 +25,12 @@ bench_packages=(xvfb xdotool time valgrind xtrace)
 screenshot_packages=(xvfb xauth xdotool openbox x11-utils imagemagick)
 # The browser build and its tests (--web, scripts/test_web.sh, serve_web.sh, bench_web.sh):
 # emscripten, node for its tools and the tests, npm for the tests' puppeteer-core, and the three
-# engines: Chromium, Firefox ESR, WebKitGTK's driver with its MiniBrowser on an X server of its own.
+# engines: Chromium, Firefox ESR, WebKitGTK's driver with its MiniBrowser on an X server of its own;
+# chromedriver and selenium read the page while Orca plays it by ear.
 # Debian's nodejs comes without npm; a Node.js from elsewhere brings its own, and Debian's npm
 # package would ask apt to take that Node.js away.
-web_packages=(emscripten nodejs chromium firefox-esr webkit2gtk-driver libwebkit2gtk-4.1-0 xvfb)
+web_packages=(emscripten nodejs chromium firefox-esr webkit2gtk-driver libwebkit2gtk-4.1-0 xvfb
+    "${reader_packages[@]}" chromium-driver python3-selenium)
 command -v npm >/dev/null || web_packages+=(npm)
 
 packages=("${build_packages[@]}")

@@ -65,6 +65,10 @@ void AboutDialog::fillTexts() {
     versionLabel->setCaption(u"ﾊﾞｰｼﾞｮﾝ " + number(versionMajor) + u"." + number(versionMinor) +
                              u"." + number(versionRevision));
     titleLabel->setCaption(applicationTitle);
+    // Readers read a dialog's labels only when they look like sentences of several words.
+    setAccessibleDescription(titleLabel->caption() + announcementSeparator +
+                             versionLabel->caption() + announcementSeparator +
+                             descriptionLabel->caption());
 }
 
 void AboutDialog::okClicked() {

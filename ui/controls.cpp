@@ -30,11 +30,16 @@ void Label::setCaption(Text caption) {
 }
 
 Text Label::spokenText() const {
-    if (accessibleName().empty())
-        return m_caption;
     if (m_caption.empty())
         return accessibleName();
-    return accessibleName() + u" " + m_caption;
+    Text spoken = accessibleName().empty() ? m_caption : accessibleName() + u" " + m_caption;
+    if (!m_accessibleUnit.empty())
+        spoken += u" " + m_accessibleUnit;
+    return spoken;
+}
+
+Text Label::announcement() const {
+    return m_live && !m_caption.empty() ? spokenText() : Text{};
 }
 
 void Label::setBackColor(Color color) {

@@ -104,9 +104,13 @@ public:
     FontSize font() const { return m_font; }
     const Text &caption() const { return m_caption; }
     void setCaption(Text caption);
-    // What a screen reader says: the caption after where the label stands, or that alone
-    // while the label is empty, so a blank cell still says which one it is.
+    // What a screen reader says: the caption after where the label stands and before its unit,
+    // or where it stands alone while the label is empty, so a blank cell still says which one it
+    // is.
     Text spokenText() const;
+    // The word after a number that a neighbouring caption shows ("point").
+    const Text &accessibleUnit() const { return m_accessibleUnit; }
+    void setAccessibleUnit(Text unit) { m_accessibleUnit = std::move(unit); }
     // As designed or set; the window resolves them on the scheme (Window::shownColors()).
     Color backColor() const { return m_backColor; }
     void setBackColor(Color color);
@@ -127,6 +131,12 @@ public:
     // labels whose change is the news, not for every cell a new race fills.
     bool isLive() const { return m_live; }
     void setLive(bool live) { m_live = live; }
+    // What a screen reader announces after a change: the spoken text of a live label, nothing
+    // for any other, nor for one just emptied (a board cleared for the next race is no news).
+    Text announcement() const;
+    // Announced when the window opens as well: where the game stands.
+    bool isSaidOnOpening() const { return m_saidOnOpening; }
+    void setSaidOnOpening(bool said) { m_saidOnOpening = said; }
 
 private:
     FontSize m_font;
@@ -137,8 +147,13 @@ private:
     bool m_bordered = false;
     Align m_align = Align::Left;
     int m_fittedLines = 0;
+    Text m_accessibleUnit;
     bool m_live = false;
+    bool m_saidOnOpening = false;
 };
+
+// Announcements that come together are said as one, in this order, with this between them.
+inline constexpr char16_t announcementSeparator[] = u"、";
 
 // A push button. click() is what the desktop delivers on a mouse click, or on Space or Enter
 // while the button has the focus: a disabled button ignores it.

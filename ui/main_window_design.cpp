@@ -5,6 +5,7 @@
 #include "identity.h"
 
 #include <string>
+#include <tuple>
 
 namespace ui {
 
@@ -188,7 +189,19 @@ void MainWindowDesign::createHeadings() {
     raceNumberSuffix =
         addLabel(designName::raceNumberSuffix, {6720, 1080, 975, 375}, FontSize::Pt1575, u"れーす");
 
-    balance->setLive(true);
+    // The balance and the race number are read with the captions around them, which a reader
+    // then passes over; both are news when they change, and where the game stands at the start.
+    for (auto [number, name, unit, words] :
+         {std::tuple{balance, u"のこり", u"point", std::array{balanceCaption, balanceUnit}},
+          std::tuple{raceNumber, u"第", u"れーす",
+                     std::array{raceNumberPrefix, raceNumberSuffix}}}) {
+        number->setAccessibleName(name);
+        number->setAccessibleUnit(unit);
+        number->setLive(true);
+        number->setSaidOnOpening(true);
+        for (Label *word : words)
+            word->setDecoration(true);
+    }
     // One number and one "ばい" a line, spread to stand beside the six rows of cells.
     forecastHorseNumbers->setFittedLines(horseCount);
     oddsUnits->setFittedLines(horseCount);
@@ -249,6 +262,7 @@ void MainWindowDesign::createHorseRows() {
 
         horse.stakeButton = add<CommandButton>(names.stakeButton, TwipsRect{stakeX, 120, 615, 375},
                                                FontSize::Pt1425, digitText(k));
+        horse.stakeButton->setAccessibleDescription(digitText(k) + u"番の馬に1point賭ける");
     }
 }
 

@@ -30,6 +30,21 @@ void Window::setCaption(Text caption) {
         m_peer->changed();
 }
 
+Text Window::openingAnnouncement() const {
+    Text said;
+    for (const Control *control : m_stack) {
+        if (control->kind() != Control::Kind::Label)
+            continue;
+        const auto &label = static_cast<const Label &>(*control);
+        if (!label.isSaidOnOpening())
+            continue;
+        if (!said.empty())
+            said += announcementSeparator;
+        said += label.spokenText();
+    }
+    return said;
+}
+
 void Window::closed() {
     if (!m_open)
         return;

@@ -34,6 +34,9 @@ public:
     void setAccessibleDescription(Text description) {
         m_accessibleDescription = std::move(description);
     }
+    // What a screen reader announces as the window opens: its labels said on opening, in
+    // stacking order; empty for a window without any.
+    Text openingAnnouncement() const;
     Color background() const { return m_background; }
     // A colour of the design on the desktop's scheme as it is now.
     Rgb resolve(Color color) const;

@@ -322,3 +322,13 @@ TEST_CASE_FIXTURE(AboutFixture, "pictureControlsHaveAccessibleNames") {
     }
     CHECK(names.size() == 7);
 }
+
+// Readers give a dialog's labels only when they look like sentences of several words, which
+// Japanese text never does: the dialog says all of its text in its description.
+TEST_CASE_FIXTURE(AboutFixture, "theDialogDescribesItsWholeText") {
+    ui::AboutDialog dialog(m_desktop);
+    CHECK(dialog.accessibleDescription() == dialog.titleLabel->caption() + u"、" +
+                                                dialog.versionLabel->caption() + u"、" +
+                                                dialog.descriptionLabel->caption());
+    CHECK(dialog.accessibleDescription().find(u"ﾊﾞｰｼﾞｮﾝ 1.0.2") != ui::Text::npos);
+}

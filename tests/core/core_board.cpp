@@ -410,9 +410,9 @@ TEST_CASE_FIXTURE(Fixture, "focusOrderSkipsDisabledButtons") {
     CHECK(focusable == expected);
 }
 
-// Readers hear of the balance, the stakes and the finishing order as they change; a new race's
-// 30 forecast cells would drown them.
-TEST_CASE_FIXTURE(Fixture, "liveLabelsAreTheBalanceStakesAndSlots") {
+// Readers hear of the balance, the race number, the stakes and the finishing order as they
+// change; a new race's 30 forecast cells would drown them.
+TEST_CASE_FIXTURE(Fixture, "liveLabelsAreTheBalanceRaceNumberStakesAndSlots") {
     DesignOnly form(m_desktop);
     std::vector<std::string> live;
     for (const ui::Control *control : form.controls()) {
@@ -421,11 +421,48 @@ TEST_CASE_FIXTURE(Fixture, "liveLabelsAreTheBalanceStakesAndSlots") {
             live.push_back(control->name());
     }
     std::sort(live.begin(), live.end());
-    std::vector<std::string> expected{"Label41"};
+    std::vector<std::string> expected{"Label41", "Label44"};
     for (int n : {34, 35, 36, 37, 38, 39, 53, 55, 56, 57, 58, 59})
         expected.push_back("Label" + std::to_string(n));
     std::sort(expected.begin(), expected.end());
     CHECK(live == expected);
+}
+
+// What a reader is told: a number with the words around it, which it then passes over; news
+// only of a live label that shows something; and at the start, the balance and the race.
+TEST_CASE_FIXTURE(Fixture, "readersHearNumbersWithTheirWords") {
+    DesignOnly form(m_desktop);
+    form.balance->setCaption(u"28");
+    CHECK(form.balance->spokenText() == u"のこり 28 point");
+    CHECK(form.balance->announcement() == u"のこり 28 point");
+    CHECK(form.raceNumber->spokenText() == u"第 1 れーす");
+    CHECK(form.openingAnnouncement() == u"のこり 28 point、第 1 れーす");
+    for (const ui::Label *word :
+         {form.balanceCaption, form.balanceUnit, form.raceNumberPrefix, form.raceNumberSuffix}) {
+        CAPTURE(word->name());
+        CHECK(word->isDecoration());
+    }
+
+    ui::Label *first = form.finishingSlots()[0];
+    first->setCaption(u"4");
+    CHECK(first->announcement() == u"1着 4");
+    first->setCaption(u"");
+    CHECK(first->announcement().empty());
+    CHECK(first->spokenText() == u"1着");
+    form.horse(1).oddsCell->setCaption(u"4");
+    CHECK(form.horse(1).oddsCell->spokenText() == u"1番のオッズ 4");
+    CHECK(form.horse(1).oddsCell->announcement().empty());
+}
+
+// A stake button shows only its horse's number; its description says what it does.
+TEST_CASE_FIXTURE(Fixture, "stakeButtonsSayWhichHorseTheyBack") {
+    DesignOnly form(m_desktop);
+    for (int k = 1; k <= 6; ++k) {
+        const ui::CommandButton &button = *form.horse(k).stakeButton;
+        CHECK(button.caption() == ui::fromAscii(std::to_string(k)));
+        CHECK(button.accessibleDescription() ==
+              ui::fromAscii(std::to_string(k)) + u"番の馬に1point賭ける");
+    }
 }
 
 // A front end that draws a picture box itself learns of it being shown or hidden, and only of

@@ -52,15 +52,18 @@ def wait_for(find, timeout):
 
 
 class NameChanges:
-    """The accessible names announced as changed, as a reader hears them."""
+    """The accessible names announced as changed, as a reader hears them: the labels' own, and
+    the messages of the notification that tells readers of them."""
 
     def __init__(self):
         self.names = []
+        self.notified = []
         pyatspi.Registry.registerEventListener(self.heard, "object:property-change:accessible-name")
 
     def heard(self, event):
         try:
-            self.names.append(event.source.name)
+            role = event.source.getRoleName()
+            (self.notified if role == "notification" else self.names).append(event.source.name)
         except Exception:
             pass
 
@@ -163,8 +166,10 @@ def run(binary):
               "decoration and containers are not read as blank objects")
 
         shown = labels(window)
-        check("30" in shown and "のこり" in shown and "point" in shown, "the balance reads のこり 30 point")
-        check("第" in shown and "1" in shown and "れーす" in shown, "the race number reads 第 1 れーす")
+        check("のこり 30 point" in shown, "the balance reads のこり 30 point")
+        check("第 1 れーす" in shown, "the race number reads 第 1 れーす")
+        check(not any(word in shown for word in ("のこり", "point", "第", "れーす")),
+              "the words around them are not read again on their own")
         odds = [named(window, f"{k}番のオッズ") for k in range(1, 7)]
         check(all(o and o.isdigit() for o in odds) and sum(int(o) for o in odds) == 48,
               f"six odds that add up to 48: {odds}")
@@ -182,8 +187,9 @@ def run(binary):
 
         changes = NameChanges()
         check(press(window, "1"), "the stake button 1 can be pressed")
-        check(wait_for(lambda: "29" in labels(window), 5) is not None, "the balance reads 29 after a stake")
-        check(wait_for(lambda: "29" in changes.names and "1番の賭け 1" in changes.names, 5)
+        check(wait_for(lambda: "のこり 29 point" in labels(window), 5) is not None,
+              "the balance reads 29 after a stake")
+        check(wait_for(lambda: "のこり 29 point" in changes.names and "1番の賭け 1" in changes.names, 5)
               is not None, f"the new balance and stake are announced: {changes.names}")
         check(named(window, "1番の賭け") == "1", "horse 1's stake reads 1")
         dump(window, "after a stake on horse 1", limit=60)
@@ -207,6 +213,9 @@ def run(binary):
         filled = [name for name in changes.names if re.fullmatch("[1-6]着 [1-6]", name)]
         check(filled == [f"{p}着 {slots[p - 1]}" for p in range(1, 7)],
               f"each slot was announced once, as it filled: {filled}")
+        notified = [part for message in changes.notified for part in message.split("、")
+                    if re.fullmatch("[1-6]着 [1-6]", part)]
+        check(notified == filled, f"and the notification told of each once: {changes.notified}")
 
         menu = [node for _, node, role, name in walk(window) if role == "menu item" and name == "ばあじょん情報"]
         check(bool(menu), "the menu entry ばあじょん情報 is there")
@@ -218,6 +227,8 @@ def run(binary):
             if check(about is not None, "the version dialog is a window named ぽてとこのﾊﾞｰｼﾞｮﾝ情報"):
                 read = labels(about)
                 check("ぽてとこ" in read and "ﾊﾞｰｼﾞｮﾝ 1.0.2" in read, f"the version dialog reads {read}")
+                check("ﾊﾞｰｼﾞｮﾝ 1.0.2" in about.description and "がんばって予想してねっ。" in about.description,
+                      f"and describes itself with its whole text: {about.description!r}")
                 check(any(name == "ぽてとこのアイコン" for _, _, _, name in walk(about)), "its icon has a name")
     finally:
         program.terminate()

@@ -30,18 +30,15 @@ class Board:
         self.window = window
         self.buttons = {}
         self.runners = {}
-        previous = None
         for _, node, role, name in walk(window):
             if role == "push button":
                 self.buttons[name] = node
             elif role == "image" and name in RUNNERS:
                 self.runners[name] = node
-            elif role == "label" and previous == "のこり":
+            elif role == "label" and name.startswith("のこり "):
                 self.balance_label = node
-            elif role == "label" and previous == "第":
+            elif role == "label" and name.startswith("第 "):
                 self.race_label = node
-            if role == "label":
-                previous = name
         self.focus_events = []
         pyatspi.Registry.registerEventListener(self.heard, "object:state-changed:focused")
 
@@ -53,10 +50,10 @@ class Board:
             pass
 
     def balance(self):
-        return int(self.balance_label.name)
+        return int(self.balance_label.name.split()[1])
 
     def race(self):
-        return int(self.race_label.name)
+        return int(self.race_label.name.split()[1])
 
     def focused(self):
         """Every control that says it has the focus: in the main window, or in an open box."""

@@ -17,7 +17,8 @@ async function readTree(page) {
     const properties = Object.fromEntries((node.properties || []).map(p => [p.name, p.value.value]));
     const here = [...inside];
     if (!node.ignored && role !== 'InlineTextBox') {
-      read.push({role, name: node.name?.value ?? '', properties, inside});
+      read.push({role, name: node.name?.value ?? '', description: node.description?.value ?? '',
+        properties, inside});
       here.push(role);
     }
     for (const child of node.childIds || []) walk(byId.get(child), here);
@@ -46,11 +47,12 @@ await run('a11y', async ({checks, browser, url}) => {
   checks.equal(unnamed, [], 'every object a reader stops at has a name');
   checks.equal(tree.filter(n => n.role === 'main').map(n => n.name), ['ぽてとこ'],
     'the board is the page\'s main region, named ぽてとこ');
-  checks.equal(board.length, 62, 'the 62 labels are read; the turf, a decoration, is not');
-  checks.check(board.indexOf('のこり') + 1 === board.indexOf('30') &&
-    board.indexOf('30') + 1 === board.indexOf('point'), 'the balance reads のこり 30 point');
-  checks.check(board.indexOf('第') + 1 === board.indexOf('1') &&
-    board.indexOf('1') + 1 === board.indexOf('れーす'), 'the race number reads 第 1 れーす');
+  checks.equal(board.length, 58,
+    'the 58 labels are read; the turf and the words around the balance and the race are not');
+  checks.check(board.includes('のこり 30 point'), 'the balance reads のこり 30 point');
+  checks.check(board.includes('第 1 れーす'), 'the race number reads 第 1 れーす');
+  checks.check(!['のこり', 'point', '第', 'れーす'].some(word => board.includes(word)),
+    'the words around them are not read again on their own');
   const odds = [1, 2, 3, 4, 5, 6].map(k => after(board, `${k}番のオッズ`));
   checks.check(odds.every(o => /^\d+$/.test(o)) && odds.reduce((a, o) => a + Number(o), 0) === 48,
     `six odds that add up to 48: ${odds}`);
@@ -73,35 +75,47 @@ await run('a11y', async ({checks, browser, url}) => {
   checks.equal(buttons.map(n => n.name),
     ['1', '2', '3', '4', '5', '6', 'れーすすたーと！', 'つぎのれーすへ', 'BETやり直し'],
     'the nine buttons by their captions, in the focus order');
+  checks.equal(buttons.slice(0, 6).map(n => n.description),
+    [1, 2, 3, 4, 5, 6].map(k => `${k}番の馬に1point賭ける`), 'the stake buttons say which horse they back');
   checks.equal(buttons.map(n => !!n.properties.disabled),
     [false, false, false, false, false, false, false, true, true], 'disabled buttons say so');
   checks.equal(tree.filter(n => n.role === 'menuitem').map(n => n.name), ['ばあじょん情報', 'しゅーりょー'],
     'a menu bar of two commands');
   checks.equal(tree.filter(n => n.properties.live === 'polite').length, 1, 'one polite live region');
+  // Where the game stands, once the page has settled after its load.
+  const opening = await page.waitForFunction(() =>
+    document.querySelector('body > [aria-live]').textContent, {timeout: 5000});
+  checks.equal(await opening.jsonValue(), 'のこり 30 point、第 1 れーす',
+    'the live region says the balance and the race at the start');
 
   await click(page, 'Command1');
   await boardWhen(page, s => s.balance === '29');
-  await page.waitForFunction(() => document.querySelector('[aria-live]').textContent !== '');
+  await page.waitForFunction(() =>
+    document.querySelector('body > [aria-live]').textContent.includes('1番の賭け'));
   tree = await readTree(page);
   const afterStake = texts(tree, 'main');
-  checks.check(afterStake.indexOf('のこり') + 1 === afterStake.indexOf('29'), 'the balance reads 29 after a stake');
+  checks.check(afterStake.includes('のこり 29 point'), 'the balance reads 29 after a stake');
   checks.equal(after(afterStake, '1番の賭け'), '1', 'horse 1\'s stake reads 1');
   const live = tree.filter(n => n.role === 'StaticText' && n.inside.includes('generic') &&
     !n.inside.includes('main') && !n.inside.includes('menubar')).map(n => n.name);
-  checks.check(live.includes('1番の賭け 1、29'), `the live region announces the stake and the balance: ${live}`);
+  checks.check(live.includes('1番の賭け 1、のこり 29 point'),
+    `the live region announces the stake and the balance: ${live}`);
 
-  // Everything the live region says from here on.
+  // Everything the live regions say from here on: the page's, and the box's own, which speak
+  // while the box makes the rest of the page inert, with the news the box reads as it opens.
   await page.evaluate(() => {
     window.heard = [];
-    new MutationObserver(changes => changes.forEach(change => change.addedNodes.forEach(
-      node => window.heard.push(node.textContent)))).observe(
-      document.querySelector('[aria-live]'), {childList: true});
+    const observer = new MutationObserver(changes => changes.forEach(change =>
+      change.addedNodes.forEach(node => window.heard.push(node.textContent))));
+    document.querySelectorAll('[aria-live], dialog.box > .sr').forEach(region =>
+      observer.observe(region, {childList: true}));
   });
   await click(page, 'Command7');
   await waitForBox(page, 'はい　全馬ごーるいたしました', 30000);
   tree = await readTree(page);
   const box = tree.find(n => n.role === 'alertdialog');
-  checks.check(box && box.name === 'ぽてとこ', 'the box is an alert dialog named ぽてとこ');
+  checks.check(box && box.name === 'ぽてとこ' && box.properties.modal === true,
+    'the box is a modal alert dialog named ぽてとこ');
   checks.check(texts(tree, 'alertdialog').includes('はい　全馬ごーるいたしました'), 'the box reads its text');
   checks.check(tree.some(n => n.role === 'button' && n.name === 'OK' && n.inside.includes('alertdialog')),
     'with its OK button');
@@ -130,6 +144,9 @@ await run('a11y', async ({checks, browser, url}) => {
   const about = texts(tree, 'dialog');
   checks.check(['ぽてとこ', 'ﾊﾞｰｼﾞｮﾝ 1.0.2'].every(t => about.includes(t)) &&
     about.some(t => t.endsWith('がんばって予想してねっ。')), 'it reads its title, version and description');
+  checks.check(dialog && dialog.description.includes('ﾊﾞｰｼﾞｮﾝ 1.0.2') &&
+    dialog.description.endsWith('がんばって予想してねっ。'),
+    `and describes itself with its whole text: ${dialog?.description}`);
   checks.check(tree.some(n => n.role === 'image' && n.name === 'ぽてとこのアイコン' && n.inside.includes('dialog')),
     'its icon is a named image');
   checks.equal(problems, [], 'no console error');

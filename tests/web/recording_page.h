@@ -28,11 +28,13 @@ public:
         std::string color;
         bool isDefault = false;
         bool isCancel = false;
+        ui::Text description;
     };
     struct ShownWindow {
         std::string name;
         ui::Window::Style style;
         ui::Text caption;
+        ui::Text description;
         std::string background;
         std::vector<int> tabOrder;
         // Where Tab and Shift+Tab go from each control of tabOrder, as last sent.
@@ -73,10 +75,16 @@ public:
 
     void openWindow(int window, const std::string &name, ui::Window::Style style, int,
                     int) override {
-        windows[window] = {name, style, {}, {}, {}, {}, {}};
+        windows[window] = {name, style, {}, {}, {}, {}, {}, {}};
     }
     void setWindowCaption(int window, const ui::Text &caption) override {
         windows.at(window).caption = caption;
+    }
+    void describe(int element, const ui::Text &description) override {
+        if (const auto window = windows.find(element); window != windows.end())
+            window->second.description = description;
+        else
+            elements.at(element).description = description;
     }
     void setWindowBackground(int window, const std::string &css) override {
         windows.at(window).background = css;

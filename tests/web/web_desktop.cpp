@@ -495,7 +495,8 @@ TEST_CASE_FIXTURE(Fixture, "aStakeWithNoPointsLeftBeeps") {
     CHECK(page.beeps == 1);
 }
 
-TEST_CASE_FIXTURE(Fixture, "readersHearTheBalanceStakesAndSlotsOncePerEvent") {
+TEST_CASE_FIXTURE(Fixture,
+                  "readersHearWhereTheGameStandsThenTheBalanceStakesAndSlotsOncePerEvent") {
     int step = 0;
     std::vector<std::vector<ui::Text>> heard;
     page.player = [&](RecordingPage &p) -> Event {
@@ -512,9 +513,9 @@ TEST_CASE_FIXTURE(Fixture, "readersHearTheBalanceStakesAndSlotsOncePerEvent") {
     };
     playForm(5);
     REQUIRE(heard.size() > 4);
-    CHECK(heard[0].empty());
-    CHECK(heard[1] == std::vector<ui::Text>{u"2番の賭け 1、29"});
-    CHECK(heard[2] == std::vector<ui::Text>{u"30、2番の賭け 0"});
+    CHECK(heard[0] == std::vector<ui::Text>{u"のこり 30 point、第 1 れーす"});
+    CHECK(heard[1] == std::vector<ui::Text>{u"2番の賭け 1、のこり 29 point"});
+    CHECK(heard[2] == std::vector<ui::Text>{u"のこり 30 point、2番の賭け 0"});
     // Each slot once, in order, and nothing for the forecast or the runners.
     std::vector<ui::Text> slots;
     for (std::size_t i = 3; i < heard.size(); ++i) {

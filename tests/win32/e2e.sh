@@ -135,8 +135,8 @@ stake_and_balance() {
 # and one "○" from each of the four tipsters; the empty finishing slots say their place.
 start_labels=$(labels)
 show_labels "at start" "$start_labels"
-check "$(count_labels "$start_labels" '^30$')" 1 "the labels reading the balance 30"
-check "$(caption_of 6360 1080 375 375)" 1 "the race number"
+check "$(count_labels "$start_labels" '^のこり 30 point$')" 1 "the labels reading the balance 30"
+check "$(caption_of 6360 1080 375 375)" "第 1 れーす" "the race number"
 odds=$(grep -E '^[1-6]番のオッズ [0-9]+$' <<<"$start_labels")
 check "$(cut -c1 <<<"$odds" | sort -u | tr -d '\n')" "123456" "the horses of the odds cells"
 check "$(awk '{ sum += $2 } END { print sum }' <<<"$odds")" 48 "the sum of the odds"
@@ -180,16 +180,16 @@ check "$(accessible focus)" 'focus "1番の馬" graphic focused' "the focus a sc
 # Space and Enter press.
 xdotool windowfocus --sync "$main"
 xdotool key space Return
-check "$(stake_and_balance)" "1番の賭け 0 30" "horse 1's stake and the balance after Space and Enter at start"
+check "$(stake_and_balance)" "1番の賭け 0 のこり 30 point" "horse 1's stake and the balance after Space and Enter at start"
 xdotool key Tab Tab Tab Tab Tab Tab space
-check "$(stake_and_balance)" "1番の賭け 1 29" "the stake and the balance after six tabs and Space"
+check "$(stake_and_balance)" "1番の賭け 1 のこり 29 point" "the stake and the balance after six tabs and Space"
 staked_labels=$(labels)
 show_labels "after a stake on 1" "$staked_labels"
-check "$(count_labels "$staked_labels" '^30$')" 0 "the labels still reading the balance 30"
-check "$(count_labels "$staked_labels" '^29$')" 1 "the labels reading the balance 29"
+check "$(count_labels "$staked_labels" '^のこり 30 point$')" 0 "the labels still reading the balance 30"
+check "$(count_labels "$staked_labels" '^のこり 29 point$')" 1 "the labels reading the balance 29"
 check "$(count_labels "$staked_labels" '^1番の賭け 1$')" 1 "the labels reading horse 1's stake 1"
 xdotool key Return
-check "$(stake_and_balance)" "1番の賭け 2 28" "the stake and the balance after Enter"
+check "$(stake_and_balance)" "1番の賭け 2 のこり 28 point" "the stake and the balance after Enter"
 
 # One more point on horse 1, so the race ends in two boxes: all home, then won or lost.
 progress "the race"

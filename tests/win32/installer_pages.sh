@@ -156,7 +156,7 @@ contains "$REPLY" "Button [x] \"$run\"" "the box that starts the game, ticked"
 press_enter
 
 # The game, started by the installer from where it was installed.
-shown=$(wait_for_text '"のこり"') && ok "the game started from the last page" ||
+shown=$(wait_for_text '"のこり 30 point"') && ok "the game started from the last page" ||
     fail "no game window after the last page: $shown"
 [ -f "$installed/bin/potetoko.exe" ] && ok "the game is installed in $folder" ||
     fail "the game is not installed in $folder"

@@ -80,20 +80,20 @@ for race in 1 2 3 4 5 6 7 8; do
     progress "race $race of 8"
     horse=$(((race - 1) % 6 + 1))
     stake=$((1 + race % 3))
-    check "$(caption_of 6360 1080 375 375)" "$race" "the race number"
-    check "$(balance)" "$points" "the balance before race $race"
+    check "$(caption_of 6360 1080 375 375)" "第 $race れーす" "the race number"
+    check "$(balance)" "のこり $points point" "the balance before race $race"
     odds=$(probe labels | grep -E "^${horse}番のオッズ " | cut -d' ' -f2)
     tab_to "$horse"
     for _ in $(seq 1 "$stake"); do key space; done
     if [ $((race % 2)) = 0 ]; then
-        check "$(balance)" "$((points - stake))" "the balance with a stake of $stake on $horse"
+        check "$(balance)" "のこり $((points - stake)) point" "the balance with a stake of $stake on $horse"
         tab_to "BETやり直し"
         key space
-        check "$(balance)" "$points" "the balance after BETやり直し"
+        check "$(balance)" "のこり $points point" "the balance after BETやり直し"
         tab_to "$horse"
         for _ in $(seq 1 "$stake"); do key space; done
     fi
-    check "$(balance)" "$((points - stake))" "the balance with $stake on horse $horse at odds $odds"
+    check "$(balance)" "のこり $((points - stake)) point" "the balance with $stake on horse $horse at odds $odds"
     tab_to "れーすすたーと！"
     key Return
     check "$(close_box "all home in race $race")" "はい　全馬ごーるいたしました" "race $race's first box"
@@ -106,7 +106,7 @@ for race in 1 2 3 4 5 6 7 8; do
         check "$(close_box "lost race $race")" "はずれー(T_T)" "the box for a loss"
     fi
     echo "race $race: $stake on $horse at $odds, won by $winner"
-    check "$(balance)" "$points" "the balance after race $race"
+    check "$(balance)" "のこり $points point" "the balance after race $race"
     [ "$race" = 8 ] && break
     wait_for_main_active
     read_focus "race $race settled"

@@ -35,7 +35,7 @@ sed 's/^/  /' "$heard"
 events=$(grep '^live ' "$heard" | sed -E 's/^live "?//; s/"$//')
 check "$(grep -c '^live ?$' "$heard")" 0 "events whose object could not be read"
 before_finish=$(sed '/着 /q' <<<"$events")
-check "$(grep -cx '29' <<<"$before_finish")" 1 "events for the balance of 29 after the stake"
+check "$(grep -cx 'のこり 29 point' <<<"$before_finish")" 1 "events for the balance of 29 after the stake"
 check "$(grep -cx '1番の賭け 1' <<<"$before_finish")" 1 "events for the stake of 1 on horse 1"
 finishes=$(grep -E '^[1-6]着 [1-6]$' <<<"$events")
 check "$(cut -c1 <<<"$finishes" | tr -d '\n')" 123456 "the places of the finish events, in order"

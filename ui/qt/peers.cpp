@@ -1,5 +1,6 @@
 #include "peers.h"
 
+#include "announcer.h"
 #include "track_view.h"
 
 #include <QAccessible>
@@ -74,6 +75,18 @@ public:
     }
 };
 
+class NoticeAccessible final : public QAccessibleWidget {
+public:
+    explicit NoticeAccessible(Notice *notice)
+        : QAccessibleWidget(notice, QAccessible::Notification) {}
+
+    QString text(QAccessible::Text kind) const override {
+        if (kind == QAccessible::Name)
+            return static_cast<const Notice *>(widget())->message();
+        return QAccessibleWidget::text(kind);
+    }
+};
+
 QAccessibleInterface *accessibleView(const QString &className, QObject *object) {
     if (!object || !object->isWidgetType())
         return nullptr;
@@ -84,6 +97,8 @@ QAccessibleInterface *accessibleView(const QString &className, QObject *object) 
         return TrackView::createAccessible(static_cast<TrackView *>(widget));
     if (className == QLatin1String("ui::qt::PicturePeer"))
         return new QAccessibleWidget(widget, QAccessible::Graphic);
+    if (className == QLatin1String("ui::qt::Notice"))
+        return new NoticeAccessible(static_cast<Notice *>(widget));
     return nullptr;
 }
 
@@ -117,6 +132,11 @@ void LabelPeer::changed() {
     if (spoken == m_spoken)
         return;
     m_spoken = spoken;
+    if (m_label && m_announcer) {
+        const ui::Text news = m_label->announcement();
+        if (!news.empty())
+            m_announcer->announce(toQString(news));
+    }
     if (!QAccessible::isActive())
         return;
     QAccessibleEvent event(this, QAccessible::NameChanged);

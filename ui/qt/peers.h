@@ -15,6 +15,8 @@ class QTextLayout;
 
 namespace ui::qt {
 
+class Announcer;
+
 QColor toQColor(ui::Rgb color);
 QString toQString(const ui::Text &text);
 QRect toQRect(const ui::PixelRect &rect);
@@ -35,6 +37,8 @@ public:
 
     void changed() override;
     void detach();
+    // Where a live label's news goes.
+    void setAnnouncer(Announcer *announcer) { m_announcer = announcer; }
     // The caption as it is broken into lines on screen.
     QStringList lines() const;
     // What a screen reader says for the label, read afresh from it.
@@ -54,6 +58,7 @@ private:
     bool m_decoration;
     // The spoken text readers last heard of, so they hear only of a real change.
     QString m_spoken;
+    Announcer *m_announcer = nullptr;
 };
 
 // A push button that Enter presses as well as Space; only a dialog's designed default button is

@@ -92,13 +92,16 @@ void QtDesktop::endProgram() {
 // The window comes to the front and takes the focus, whether it is new or was there already.
 void QtDesktop::show(ui::Window &window) {
     QWidget *top = widgetOf(window);
-    if (!top) {
+    const bool opening = !top;
+    if (opening) {
         top = buildWindow(window, m_dispatcher);
         window.opened();
     }
     top->show();
     top->raise();
     top->activateWindow();
+    if (opening)
+        windowPeerOf(top)->announceOpening();
 }
 
 // From one of the window's own handlers the window goes as its close box would take it, and

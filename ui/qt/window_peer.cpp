@@ -1,5 +1,6 @@
 #include "window_peer.h"
 
+#include "announcer.h"
 #include "fonts.h"
 
 #include <QCloseEvent>
@@ -7,6 +8,8 @@
 #include <QKeyEvent>
 #include <QLayout>
 #include <QMenuBar>
+
+#include <algorithm>
 
 #if defined(POTETOKO_X11)
 #include <QGuiApplication>
@@ -71,6 +74,8 @@ template<typename View> View *placed(View *view, const ui::Control &control) {
     view->setObjectName(QString::fromStdString(control.name()));
     if (!control.accessibleName().empty())
         view->setAccessibleName(toQString(control.accessibleName()));
+    if (!control.accessibleDescription().empty())
+        view->setAccessibleDescription(toQString(control.accessibleDescription()));
     return view;
 }
 
@@ -117,6 +122,13 @@ std::vector<Ground> findGrounds(const std::vector<ui::Control *> &stack) {
 void buildControls(ui::Window &window, QWidget *surface, WindowPeer &windowPeer,
                    Dispatcher &dispatcher) {
     const std::vector<ui::Control *> &stack = window.controls();
+    // Only a window with news has a notification: a reader says an empty one as it is shown.
+    const bool hasNews = std::any_of(stack.begin(), stack.end(), [](const ui::Control *control) {
+        return control->kind() == ui::Control::Kind::Label &&
+               static_cast<const ui::Label *>(control)->isLive();
+    });
+    Announcer *announcer = hasNews ? new Announcer(surface) : nullptr;
+    windowPeer.setAnnouncer(announcer);
     const std::vector<Ground> grounds = findGrounds(stack);
     std::vector<const Ground *> groundOf(stack.size(), nullptr);
     for (const Ground &ground : grounds) {
@@ -146,6 +158,7 @@ void buildControls(ui::Window &window, QWidget *surface, WindowPeer &windowPeer,
             auto *labelPeer = placed(new LabelPeer(label, window, surface), label);
             labelPeer->setGeometry(toQRect(ui::pixelRect(label.place())));
             labelPeer->setFont(designFont(label.font()));
+            labelPeer->setAnnouncer(announcer);
             windowPeer.adopt(labelPeer);
             view = labelPeer;
             break;
@@ -214,6 +227,14 @@ WindowPeer::~WindowPeer() {
 
 void WindowPeer::changed() {
     m_top.setWindowTitle(toQString(m_window->caption()));
+}
+
+void WindowPeer::announceOpening() {
+    if (m_window && m_announcer) {
+        const ui::Text said = m_window->openingAnnouncement();
+        if (!said.empty())
+            m_announcer->announce(toQString(said));
+    }
 }
 
 void WindowPeer::detach() {
@@ -351,6 +372,8 @@ QWidget *buildWindow(ui::Window &window, Dispatcher &dispatcher) {
     }
     top->setObjectName(QString::fromStdString(window.name()));
     top->setAttribute(Qt::WA_DeleteOnClose);
+    // A reader gives a dialog's own text only as its description.
+    top->setAccessibleDescription(toQString(window.accessibleDescription()));
     windowPeer->setSurface(surface);
     paintBackground(surface, window.resolve(window.background()));
     buildControls(window, surface, *windowPeer, dispatcher);

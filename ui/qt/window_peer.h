@@ -11,6 +11,7 @@
 
 namespace ui::qt {
 
+class Announcer;
 class WindowPeer;
 
 // Builds the on-screen window for a model window: a main window with its menu bar, or a fixed
@@ -34,6 +35,9 @@ public:
     QWidget &top() const { return m_top; }
     void changed() override;
     void setSurface(QWidget *surface) { m_surface = surface; }
+    void setAnnouncer(Announcer *announcer) { m_announcer = announcer; }
+    // Tells readers where the game stands, once the window is on the screen.
+    void announceOpening();
     void adopt(LabelPeer *view) { m_labels.push_back(view); }
     void adopt(ButtonPeer *view) { m_buttons.push_back(view); }
     void adopt(PicturePeer *view) { m_pictures.push_back(view); }
@@ -50,6 +54,7 @@ private:
     ui::Window *m_window;
     QWidget &m_top;
     QWidget *m_surface = nullptr;
+    Announcer *m_announcer = nullptr;
     std::vector<LabelPeer *> m_labels;
     std::vector<ButtonPeer *> m_buttons;
     std::vector<PicturePeer *> m_pictures;

@@ -12,6 +12,7 @@ void potetoko_system_color(const char *keyword, std::uint8_t *rgb);
 void potetoko_beep();
 void potetoko_open_window(int window, const char *name, int dialog, int width, int height);
 void potetoko_set_window_caption(int window, const char16_t *caption);
+void potetoko_describe(int element, const char16_t *description);
 void potetoko_set_window_background(int window, const char *css);
 void potetoko_set_window_icon(int window, int picture);
 void potetoko_add_menu_entry(int window, int entry, const char *name, const char16_t *caption);
@@ -94,6 +95,10 @@ void JsPage::openWindow(int window, const std::string &name, Window::Style style
 
 void JsPage::setWindowCaption(int window, const Text &caption) {
     potetoko_set_window_caption(window, caption.c_str());
+}
+
+void JsPage::describe(int element, const Text &description) {
+    potetoko_describe(element, description.c_str());
 }
 
 void JsPage::setWindowBackground(int window, const std::string &css) {

@@ -16,6 +16,7 @@ public:
     void openWindow(int window, const std::string &name, Window::Style style, int width,
                     int height) override;
     void setWindowCaption(int window, const Text &caption) override;
+    void describe(int element, const Text &description) override;
     void setWindowBackground(int window, const std::string &css) override;
     void setWindowIcon(int window, int picture) override;
     void addMenuEntry(int window, int entry, const std::string &name, const Text &caption) override;

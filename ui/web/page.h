@@ -71,6 +71,8 @@ public:
     virtual void openWindow(int window, const std::string &name, Window::Style style, int width,
                             int height) = 0;
     virtual void setWindowCaption(int window, const Text &caption) = 0;
+    // What a screen reader adds after the name of a window or control.
+    virtual void describe(int element, const Text &description) = 0;
     virtual void setWindowBackground(int window, const std::string &css) = 0;
     virtual void setWindowIcon(int window, int picture) = 0;
     virtual void addMenuEntry(int window, int entry, const std::string &name,
@@ -114,7 +116,7 @@ public:
     // presses OK and then sends BoxClosed.
     virtual void showBox(int box, const Text &title, const Text &text) = 0;
     virtual void hideBox(int box) = 0;
-    // Said by a screen reader wherever the focus is, politely.
+    // Said by a screen reader wherever the focus is, politely, also while a box is open.
     virtual void announce(const Text &text) = 0;
     // In place of the game once it has ended: a notice with a button for a new game.
     virtual void showEndNotice(bool shown) = 0;

@@ -55,14 +55,23 @@ var PotetokoPage = {
       Page.boxTitle = make('span', 'title', bar);
       Page.boxTitle.id = 'box-title';
       box.setAttribute('aria-labelledby', 'box-title');
+      // For the mouse: Enter and Esc close the box, and a reader reads it without the cross.
       var x = make('button', 'closebox', bar);
       x.type = 'button';
       x.tabIndex = -1;
       x.textContent = '×';
-      x.setAttribute('aria-label', '閉じる');
+      x.setAttribute('aria-hidden', 'true');
       Page.boxText = make('p', 'text', box);
+      // While the box is open the page outside it is inert, its live region too: news the
+      // player must not miss is said from inside the box. The news of the event that opens the
+      // box is part of what the box reads as it opens; a live region changing in an open alert
+      // makes a reader read the whole alert again.
+      Page.boxNews = make('p', 'sr', box);
+      Page.boxNews.id = 'box-news';
+      Page.boxAnnouncer = make('div', 'sr', box);
+      Page.boxAnnouncer.setAttribute('aria-live', 'polite');
       Page.boxText.id = 'box-text';
-      box.setAttribute('aria-describedby', 'box-text');
+      box.setAttribute('aria-describedby', 'box-text box-news');
       var buttons = make('div', 'buttons', box);
       Page.boxOk = make('button', 'ok', buttons);
       Page.boxOk.type = 'button';
@@ -89,6 +98,18 @@ var PotetokoPage = {
 
       Page.announcer = make('div', 'sr', document.body);
       Page.announcer.setAttribute('aria-live', 'polite');
+      // A reader busy with a page that has just loaded drops what its live regions say: news
+      // from the first moments waits until a second after the load.
+      Page.held = [];
+      var settle = function() {
+        setTimeout(function() {
+          var held = Page.held;
+          Page.held = null;
+          if (held.length) Page.say(held.join('、'));
+        }, 1000);
+      };
+      if (document.readyState === 'complete') settle();
+      else addEventListener('load', settle, {once: true});
       Page.probe = make('span', 'probe', document.body);
       Page.probe.setAttribute('aria-hidden', 'true');
 
@@ -132,6 +153,17 @@ var PotetokoPage = {
       if (Page.ticking.has(timer)) return;
       Page.ticking.add(timer);
       Page.push(Page.TICK, timer);
+    },
+    say: function(message) {
+      if (Page.boxOpening) {
+        Page.boxNews.textContent += (Page.boxNews.textContent ? '、' : '') + message;
+        return;
+      }
+      var region = Page.box.open ? Page.boxAnnouncer : Page.announcer;
+      Page.lastSaid = performance.now();
+      var said = Page.make('div', '', region);
+      said.textContent = message;
+      while (region.childNodes.length > 3) region.firstChild.remove();
     },
     closeBox: function() {
       if (!Page.boxId) return;
@@ -372,6 +404,13 @@ var PotetokoPage = {
     }
   },
 
+  // Said by a reader after the name: of a control, or of a dialog, its text.
+  potetoko_describe: function(id, description) {
+    var shown = Page.windows.get(id);
+    var e = shown ? shown.root : Page.element(id);
+    if (e) e.setAttribute('aria-description', UTF16ToString(description));
+  },
+
   potetoko_set_window_background: function(id, css) {
     Page.windows.get(id).client.style.background = UTF8ToString(css);
   },
@@ -600,8 +639,23 @@ var PotetokoPage = {
     // A carriage return is a line break in the box, as on the desktop.
     Page.boxText.textContent = UTF16ToString(text).replace(/\r\n?/g, '\n');
     Page.boxId = id;
-    Page.box.showModal();
-    Page.boxOk.focus();
+    // The box's own news from its last showing goes.
+    Page.boxAnnouncer.replaceChildren();
+    Page.boxNews.textContent = '';
+    // The box shows once the program has said what came with it, so a reader meets the alert
+    // whole and reads it once; and once Orca has said what the page said just before (it
+    // speaks a polite message within a few tenths of a second, and drops what is still
+    // waiting when an alert comes).
+    Page.boxOpening = true;
+    var wait = Page.lastSaid === undefined ? 0 : Page.lastSaid + 400 - performance.now();
+    setTimeout(function() {
+      Page.boxOpening = false;
+      if (Page.boxId !== id || Page.box.open) return;
+      // News already said outside would be said again once the page is no longer inert.
+      Page.announcer.replaceChildren();
+      Page.box.showModal();
+      Page.boxOk.focus();
+    }, Math.max(0, wait));
   },
 
   potetoko_hide_box: function(id) {
@@ -611,9 +665,9 @@ var PotetokoPage = {
   },
 
   potetoko_announce: function(text) {
-    var said = Page.make('p', '', Page.announcer);
-    said.textContent = UTF16ToString(text);
-    while (Page.announcer.childNodes.length > 3) Page.announcer.firstChild.remove();
+    var message = UTF16ToString(text);
+    if (Page.held) Page.held.push(message);
+    else Page.say(message);
   },
 
   potetoko_show_end_notice: function(shown) {

@@ -46,9 +46,10 @@ void WebDesktop::message(Window &, const Text &text) {
         return;
     const int id = newId();
     m_boxes.push_back({id, text});
+    // What the event that opens the box changed is said in the box, where readers still hear.
     if (m_boxes.size() == 1) {
-        flushAnnouncements();
         m_page.showBox(id, applicationTitle, text);
+        flushAnnouncements();
     }
     const auto open = [this, id] {
         return std::any_of(m_boxes.begin(), m_boxes.end(),
@@ -148,7 +149,7 @@ void WebDesktop::flushAnnouncements() {
         return;
     Text spoken;
     for (const Text &part : m_announcements)
-        spoken += (spoken.empty() ? u"" : u"、") + part;
+        spoken += (spoken.empty() ? u"" : announcementSeparator) + part;
     m_announcements.clear();
     m_page.announce(spoken);
 }

@@ -66,8 +66,8 @@ private:
         const Text spoken = label.spokenText();
         if (label.caption() == m_caption && spoken == m_spoken && back == m_back && text == m_text)
             return;
-        if (announce && label.isLive() && spoken != m_spoken)
-            m_shown.desktop().announce(spoken);
+        if (const Text news = label.announcement(); announce && !news.empty() && spoken != m_spoken)
+            m_shown.desktop().announce(news);
         m_caption = label.caption();
         m_spoken = spoken;
         m_back = back;
@@ -89,6 +89,8 @@ public:
         const CommandButton &button = this->button();
         page().addButton(m_shown.id(), m_id, button.name(), pixelRect(button.place()),
                          button.font(), button.caption());
+        if (!button.accessibleDescription().empty())
+            page().describe(m_id, button.accessibleDescription());
         m_enabled = button.enabled();
         if (!m_enabled)
             page().setButtonEnabled(m_id, false);
@@ -265,6 +267,8 @@ void WindowPeer::build() {
     }
     m_window.setPeer(this);
     changed();
+    if (!m_window.accessibleDescription().empty())
+        page.describe(m_id, m_window.accessibleDescription());
 
     for (Control *control : m_window.controls()) {
         switch (control->kind()) {
@@ -292,6 +296,8 @@ void WindowPeer::build() {
         m_desktop.registerTarget(m_timers.back()->id(), *this);
     }
     focusFirst();
+    if (const Text said = m_window.openingAnnouncement(); !said.empty())
+        m_desktop.announce(said);
 }
 
 void WindowPeer::changed() {

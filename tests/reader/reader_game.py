@@ -1,0 +1,363 @@
+#!/usr/bin/python3
+"""A whole game of eight races played by ear: keys typed as a blind player types them, and after
+every step what Orca said, from its own log, checked for what the player needs to hear.
+
+Run inside reader_session.sh. Usage:
+    reader_game.py qt <potetoko>       the Qt program
+    reader_game.py web <site dir>      the page, in Chromium
+The board itself is read too (over AT-SPI, or from the page), only to know what must be heard:
+which horse won, at what odds.
+"""
+import os
+import subprocess
+import sys
+import tempfile
+import time
+
+from orca_speech import FAILED, PASSED, Speech, check
+
+TITLE = "ぽてとこ"
+RUNNERS = [f"{k}番の馬" for k in range(1, 7)]
+BUTTONS = [str(k) for k in range(1, 7)] + ["れーすすたーと！", "つぎのれーすへ", "BETやり直し"]
+ALL_HOME = "はい　全馬ごーるいたしました"
+WIN = "おめでとーございますっ！"
+MISS = "はずれー(T_T)"
+VERSION = "ﾊﾞｰｼﾞｮﾝ 1.0.2"
+MENU_ENTRY = "ばあじょん情報"
+CLOSING = "がんばって予想してねっ。"
+
+
+def xdotool(*args):
+    subprocess.run(["xdotool", *args], check=True)
+
+
+def focus_window_of(pid, timeout=30):
+    end = time.monotonic() + timeout
+    while time.monotonic() < end:
+        found = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(pid)],
+                               capture_output=True, text=True).stdout.split()
+        if found:
+            xdotool("windowfocus", "--sync", found[0])
+            return True
+        time.sleep(0.2)
+    return False
+
+
+class QtBoard:
+    """The Qt program, its board read over AT-SPI."""
+
+    first_alert_read_twice = False
+
+    def __init__(self, binary):
+        sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "qt"))
+        import qt_a11y
+        self.a11y = qt_a11y
+        env = dict(os.environ, QT_QPA_PLATFORM="xcb")
+        # The program ends by itself after the last box, so the sanitizers check it for leaks:
+        # whole allocation stacks through Qt let the suppressions tell Qt's own.
+        if "ASAN_OPTIONS" in env:
+            env["ASAN_OPTIONS"] += ":fast_unwind_on_malloc=0"
+        self.program = subprocess.Popen([binary], env=env)
+
+    def start(self):
+        app = self.a11y.wait_for(lambda: self.a11y.application(self.program.pid), 30)
+        self.window = self.a11y.wait_for(lambda: self.a11y.main_window(app), 20) if app else None
+        return self.window is not None and focus_window_of(self.program.pid)
+
+    def tick(self):
+        self.a11y.wait_for(lambda: True, 0)
+
+    def odds(self, k):
+        return int(self.a11y.named(self.window, f"{k}番のオッズ"))
+
+    def slots(self):
+        return [self.a11y.named(self.window, f"{p}着") for p in range(1, 7)]
+
+    def to_menu(self):
+        # Qt's menu bar takes Alt only once it has been held a moment.
+        xdotool("keydown", "Alt")
+        time.sleep(0.2)
+        xdotool("keyup", "Alt")
+
+    def ended(self, timeout=20):
+        try:
+            return self.program.wait(timeout) == 0
+        except subprocess.TimeoutExpired:
+            return False
+
+    def stop(self):
+        if self.program.poll() is None:
+            self.program.terminate()
+            try:
+                self.program.wait(10)
+            except subprocess.TimeoutExpired:
+                self.program.kill()
+                self.program.wait()
+
+
+class WebBoard:
+    """The page in Chromium with its accessibility on, driven through chromedriver only to read
+    the board; every key comes from the X server, as a player's does."""
+
+    first_alert_read_twice = True
+
+    def __init__(self, site):
+        from selenium import webdriver
+        from selenium.webdriver.chrome.service import Service
+        self.site = site
+        self.server = subprocess.Popen(
+            [sys.executable, "-m", "http.server", "0", "--bind", "127.0.0.1", "--directory", site],
+            stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
+        line = self.server.stdout.readline()
+        port = int(line.split("port ")[1].split()[0])
+        self.url = f"http://127.0.0.1:{port}/"
+        self.profile = tempfile.mkdtemp(prefix="reader-chromium-")
+        options = webdriver.ChromeOptions()
+        options.binary_location = os.environ.get("POTETOKO_CHROMIUM", "/usr/bin/chromium")
+        for arg in ["--force-renderer-accessibility", "--no-first-run", "--disable-gpu",
+                    "--disable-background-networking", "--disable-component-update",
+                    "--disable-sync", f"--user-data-dir={self.profile}", "--window-size=800,720",
+                    "--window-position=0,0"]:
+            options.add_argument(arg)
+        if os.getuid() == 0:
+            options.add_argument("--no-sandbox")
+        # Without the bar that says the browser is driven, which would be a stop of Tab.
+        options.add_experimental_option("excludeSwitches", ["enable-automation"])
+        self.driver = webdriver.Chrome(service=Service("/usr/bin/chromedriver"), options=options)
+
+    def start(self):
+        self.driver.get(self.url)
+        end = time.monotonic() + 30
+        while time.monotonic() < end and not self.caption("Label41"):
+            time.sleep(0.1)
+        found = subprocess.run(["xdotool", "search", "--onlyvisible", "--class", "chromium"],
+                               capture_output=True, text=True).stdout.split()
+        if not found:
+            return False
+        xdotool("windowfocus", "--sync", found[-1])
+        # The address bar has the keys after a load: a click beside the board gives them to the
+        # page, and the first runner takes the focus the page gave it when it opened.
+        xdotool("mousemove", "--window", found[-1], "780", "700", "click", "1")
+        self.driver.execute_script(
+            "document.querySelector('[data-control=\"Picture13\"]').blur();"
+            "document.querySelector('[data-control=\"Picture13\"]').focus();")
+        return True
+
+    def tick(self):
+        pass
+
+    def caption(self, name):
+        return self.driver.execute_script(
+            "const e = document.querySelector(`[data-control=\"${arguments[0]}\"] .caption`);"
+            "return e ? e.textContent : '';", name)
+
+    def odds(self, k):
+        return int(self.caption(f"Label{27 + k}"))
+
+    def slots(self):
+        return [self.caption(f"Label{n}") for n in (53, 55, 56, 57, 58, 59)]
+
+    def to_menu(self):
+        # The menu bar is the stop of Tab before the board.
+        xdotool("key", "shift+Tab")
+
+    def ended(self, timeout=20):
+        end = time.monotonic() + timeout
+        while time.monotonic() < end:
+            if self.driver.execute_script("return !document.querySelector('.ended').hidden"):
+                return True
+            time.sleep(0.1)
+        return False
+
+    def stop(self):
+        try:
+            self.driver.quit()
+        finally:
+            self.server.terminate()
+            self.server.wait()
+            subprocess.run(["rm", "-rf", self.profile])
+
+
+def focused_name(utterance):
+    """The control an utterance is about when it says where the focus went, else None. A
+    stake button may be said by its description alone, which holds its caption."""
+    for k in range(1, 7):
+        if utterance.startswith(f"{k}番の馬に"):
+            return str(k)
+    for name in RUNNERS + BUTTONS + [MENU_ENTRY]:
+        if utterance == name or utterance.startswith(name + " ") or utterance.startswith(name + "."):
+            return name
+    return None
+
+
+class Player:
+    def __init__(self, board, speech):
+        self.board = board
+        self.speech = speech
+        self.focus = None
+        # Where in the speech the focus last arrived.
+        self.arrived = 0
+        self.boxes_seen = 0
+        # Where in the speech the page's first alert was shown and closed, in a browser.
+        self.first_showing = None
+
+    def key(self, key):
+        mark = self.speech.mark()
+        xdotool("key", key)
+        return mark
+
+    def focus_after(self, mark, timeout=10.0):
+        """The control Orca last said the focus went to since mark, once it has said one."""
+        end = time.monotonic() + timeout
+        while time.monotonic() < end:
+            names = [n for n in map(focused_name, self.speech.since(mark)) if n]
+            if names:
+                # Let a quick second focus event land too.
+                time.sleep(0.3)
+                names = [n for n in map(focused_name, self.speech.since(mark)) if n]
+                self.focus = names[-1]
+                self.arrived = mark
+                return self.focus
+            self.board.tick()
+            time.sleep(0.05)
+        return None
+
+    def tab_to(self, name):
+        for _ in range(20):
+            if self.focus == name:
+                return True
+            mark = self.key("Tab")
+            if self.focus_after(mark) is None:
+                return check(False, f"Orca says where Tab took the focus, on the way to {name}: "
+                                    f"{self.speech.since(mark)}")
+        return check(False, f"Tab reaches {name}")
+
+    def press(self, key, wanted, what, timeout=15.0):
+        mark = self.key(key)
+        self.speech.expect(mark, wanted, what, timeout, self.board.tick)
+        return mark
+
+    def answer_box(self, text, what, since):
+        """The box with text is heard once since the mark; Return closes it. Gives the mark of
+        that Return, from where the next box is heard."""
+        if not self.speech.expect(since, [text], what, 60, self.board.tick):
+            return self.speech.mark()
+        time.sleep(0.5)
+        first = not self.boxes_seen
+        self.boxes_seen += 1
+        mark = self.key("Return")
+        # Chromium adds a page's first alert to the tree twice, and Orca 43 reads it each time,
+        # before its focus too: that showing counts as one reading, the others must be one.
+        if first and self.board.first_alert_read_twice:
+            self.first_showing = (since, mark)
+        check(self.count(since, text, mark) == 1,
+              f"{what} is read once: {self.speech.since(since)}")
+        return mark
+
+    def count(self, since, text, until=None):
+        """How often text was said since the mark (up to the mark until), all that was said in
+        the showing of the page's first alert counting as once."""
+        said = self.speech.since(0)
+        end = len(said) if until is None else until
+        hits = [i for i in range(since, end) if text in said[i]]
+        if self.first_showing:
+            start, stop = self.first_showing
+            inside = [i for i in hits if start <= i < stop]
+            hits = [i for i in hits if not start <= i < stop] + inside[:1]
+        return len(hits)
+
+
+def play(board):
+    speech = Speech()
+    start = speech.mark()
+    player = Player(board, speech)
+    if not check(board.start(), "the game's window is up and has the keyboard"):
+        return
+    speech.expect(start, ["1番の馬"], "the focus starts on the first runner", 30, board.tick)
+    player.focus = "1番の馬"
+    speech.expect(start, ["のこり 30 point", "第 1 れーす"], "the balance and the race number are "
+                  "said at the start", 10, board.tick)
+
+    mark = speech.mark()
+    board.to_menu()
+    if player.focus_after(mark) != MENU_ENTRY:
+        check(False, f"the menu entry {MENU_ENTRY} is reached: {speech.since(mark)}")
+        return
+    mark = player.key("Return")
+    speech.expect(mark, [VERSION, CLOSING], "the version dialog is read when it opens", 15,
+                  board.tick)
+    # The focus goes back where it was: to the board on the desktop, to the menu in a browser.
+    mark = player.key("Return")
+    check(player.focus_after(mark) in ("1番の馬", MENU_ENTRY),
+          f"closing the version dialog gives the focus back: {speech.since(mark)}")
+
+    balance = 30
+    for race in range(1, 9):
+        horse = race % 6 + 1
+        odds = board.odds(horse)
+        stake = min(2 if race == 1 else 1, balance)
+        for turn in range(2 if race == 1 else 1):
+            if not player.tab_to(str(horse)):
+                return
+            speech.expect(player.arrived, [f"{horse}番の馬に1point賭ける"],
+                          f"race {race}: the stake button {horse} says which horse it backs")
+            for s in range(1, stake + 1):
+                player.press("space", [f"{horse}番の賭け {s}", f"のこり {balance - s} point"],
+                             f"race {race}: a stake of {s} on {horse}")
+            if race == 1 and turn == 0:
+                player.tab_to("BETやり直し")
+                mark = player.press("space", [f"{horse}番の賭け 0", f"のこり {balance} point"],
+                                    "BETやり直し gives the stake back")
+                player.focus_after(mark)
+        balance -= stake
+
+        player.tab_to("れーすすたーと！")
+        race_mark = player.key("space")
+        mark = race_mark
+        slots = None
+        if not speech.expect(mark, [ALL_HOME], f"race {race} is run to its end", 90, board.tick):
+            return
+        slots = board.slots()
+        finishes = [f"{p}着 {d}" for p, d in enumerate(slots, 1)]
+        speech.expect(race_mark, finishes, f"race {race}: every finish is said", 5, board.tick)
+        mark = player.answer_box(ALL_HOME, f"race {race}: the all-home box", race_mark)
+        winner = int(slots[0])
+        if stake:
+            won = winner == horse
+            balance += odds * stake if won else 0
+            mark = player.answer_box(WIN if won else MISS, f"race {race}: the result box", mark)
+            if won:
+                speech.expect(mark, [f"のこり {balance} point"], f"race {race}: the payout is said",
+                              10, board.tick)
+        time.sleep(1.5)
+        for text in finishes:
+            check(player.count(race_mark, text) == 1,
+                  f"race {race}: {text} is said once, not replayed: "
+                  f"{[s for s in speech.since(race_mark) if '着' in s]}")
+        if race == 8:
+            break
+        if player.focus_after(mark, 3) is None:
+            player.focus = None
+        player.tab_to("つぎのれーすへ")
+        mark = player.press("Return", [f"第 {race + 1} れーす"], f"race {race + 1} is announced")
+        player.focus_after(mark)
+
+    mark = player.answer_box("全レースしゅーりょーしましたっ", "the end of the last race", mark)
+    mark = player.answer_box(f"さいしゅうけっか　{balance}ぽいんとでした。", "the final score", mark)
+    player.answer_box("またあそんでねっ。　ばいばーい。", "the goodbye", mark)
+    check(board.ended(), "the game ends after the last box")
+
+
+def main():
+    kind, target = sys.argv[1], sys.argv[2]
+    board = QtBoard(target) if kind == "qt" else WebBoard(target)
+    try:
+        play(board)
+    finally:
+        board.stop()
+    print(f"{len(PASSED)} passed, {len(FAILED)} failed")
+    sys.exit(1 if FAILED or not PASSED else 0)
+
+
+if __name__ == "__main__":
+    main()
