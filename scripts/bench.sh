@@ -46,47 +46,26 @@ while [ $# -gt 0 ]; do
     esac
 done
 
-scripts/deps.sh --bench
+# Every package of the measurements that follow at once, so that none installs again.
+groups=(--bench)
+[ "$windows" = no ] || groups+=(--tests)
+[ "$web" = no ] || groups+=(--web --tests)
+scripts/deps.sh "${groups[@]}"
+export POTETOKO_DEPS_CHECKED=1
 
 # The build a player runs.
 cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF
 cmake --build build-bench --parallel
 
-scratch=$(mktemp -d)
-xvfb=""
-cleanup() {
-    [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null
-    rm -rf "$scratch"
-}
-trap cleanup EXIT INT TERM
-
-# A display of its own, whichever number is free.
-Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp 3>"$scratch/display" 2>"$scratch/xvfb.log" &
-xvfb=$!
-tries=0
-until [ -s "$scratch/display" ]; do
-    tries=$((tries + 1))
-    if [ "$tries" -gt 100 ]; then
-        cat "$scratch/xvfb.log" >&2
-        exit 1
-    fi
-    sleep 0.1
-done
-mkdir -m 700 "$scratch/runtime"
-export DISPLAY=":$(cat "$scratch/display")" XDG_RUNTIME_DIR="$scratch/runtime"
-
-build-bench/bench/potetoko_bench \
-    --game build-bench/app/qt/potetoko \
-    --baseline build-bench/bench/potetoko_baseline \
-    --probe build-bench/bench/libpotetoko_probe.so \
-    --ticks build-bench/bench/potetoko_ticks \
-    --xserver-pid "$xvfb" ${bench_args[@]+"${bench_args[@]}"}
-
-build-bench/bench/potetoko_race \
-    --game build-bench/app/qt/potetoko \
-    --floor build-bench/bench/potetoko_floor \
-    --probe build-bench/bench/libpotetoko_probe.so \
-    --xserver-pid "$xvfb" ${race_args[@]+"${race_args[@]}"}
+# The Qt program, each table on a display of its own, whose server the drivers watch too.
+bench=build-bench/bench
+scripts/xvfb_run.sh --screen 1600x1200 bash -c '"$@" --xserver-pid "$POTETOKO_XVFB_PID"' bench \
+    "$bench/potetoko_bench" --game build-bench/app/qt/potetoko \
+    --baseline "$bench/potetoko_baseline" --probe "$bench/libpotetoko_probe.so" \
+    --ticks "$bench/potetoko_ticks" ${bench_args[@]+"${bench_args[@]}"}
+scripts/xvfb_run.sh --screen 1600x1200 bash -c '"$@" --xserver-pid "$POTETOKO_XVFB_PID"' race \
+    "$bench/potetoko_race" --game build-bench/app/qt/potetoko --floor "$bench/potetoko_floor" \
+    --probe "$bench/libpotetoko_probe.so" ${race_args[@]+"${race_args[@]}"}
 
 # The Windows program under Wine, on an X server and window manager of its own.
 if [ "$windows" = yes ]; then

@@ -2,7 +2,7 @@
 // (bench/floor_web.html), in turn: every process the browser started, from the click on the
 // start button until all runners are home, as a share of one core, from /proc, and for WebKitGTK
 // its X server apart. POTETOKO_ENGINE picks the engine, as for the tests (WebKitGTK under
-// tests/xvfb_run.sh).
+// scripts/xvfb_run.sh).
 // Usage: node scripts/bench_engines.mjs <site> [rounds]    (3 unless given)
 import {readFileSync, readdirSync} from 'node:fs';
 import {execFileSync} from 'node:child_process';
@@ -35,7 +35,7 @@ function treeCpu(root) {
   return total;
 }
 
-// The X server WebKitGTK draws on: the Xvfb that tests/xvfb_run.sh, this script's parent,
+// The X server WebKitGTK draws on: the Xvfb that scripts/xvfb_run.sh, this script's parent,
 // started beside it.
 function xServer() {
   if (engine !== 'webkit') return null;

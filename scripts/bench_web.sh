@@ -6,8 +6,7 @@
 # Usage: scripts/bench_web.sh [races] [loads]    (3 races and 11 page loads unless given)
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/deps.sh --web
-scripts/deps.sh --tests
+[ -n "${POTETOKO_DEPS_CHECKED:-}" ] || scripts/deps.sh --web --tests
 npm ci --prefix tests/web --no-audit --no-fund --no-progress --loglevel=error
 
 emcmake cmake -S . -B build-bench-web/web -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
@@ -38,5 +37,5 @@ node scripts/bench_web.mjs "$site" build-bench-web/qt/app/qt/potetoko "$@"
 for engine in chromium firefox; do
     POTETOKO_ENGINE=$engine node scripts/bench_engines.mjs "$site"
 done
-POTETOKO_ENGINE=webkit tests/xvfb_run.sh node scripts/bench_engines.mjs "$site"
-WEBKIT_DISABLE_COMPOSITING_MODE=1 POTETOKO_ENGINE=webkit tests/xvfb_run.sh node scripts/bench_engines.mjs "$site"
+POTETOKO_ENGINE=webkit scripts/xvfb_run.sh node scripts/bench_engines.mjs "$site"
+WEBKIT_DISABLE_COMPOSITING_MODE=1 POTETOKO_ENGINE=webkit scripts/xvfb_run.sh node scripts/bench_engines.mjs "$site"

@@ -115,8 +115,7 @@ if [ "${1:-}" = "--on-desktop" ]; then
     exit 0
 fi
 
-scripts/deps.sh --tests
-scripts/deps.sh --bench
+[ -n "${POTETOKO_DEPS_CHECKED:-}" ] || scripts/deps.sh --tests --bench
 
 # The build of scripts/test_windows.sh if there is one.
 if [ ! -f build-windows/CMakeCache.txt ]; then
@@ -129,4 +128,4 @@ if [ ! -f build-bench/CMakeCache.txt ]; then
     cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
 fi
 cmake --build build-bench --parallel --target potetoko_race >/dev/null
-exec tests/win32/desktop_run.sh "$0" --on-desktop "$@"
+exec scripts/xvfb_run.sh --wm "$0" --on-desktop "$@"

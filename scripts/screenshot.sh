@@ -8,7 +8,7 @@ set -euo pipefail
 
 if [ "${1:-}" != --on-desktop ]; then
     cd "$(dirname "$0")/.."
-    scripts/deps.sh --screenshot
+    [ -n "${POTETOKO_DEPS_CHECKED:-}" ] || scripts/deps.sh --screenshot
     program=${1:-}
     if [ -z "$program" ]; then
         if [ ! -f build/Makefile ] && [ ! -f build/build.ninja ]; then
@@ -17,7 +17,7 @@ if [ "${1:-}" != --on-desktop ]; then
         cmake --build build --parallel --target potetoko
         program=build/app/qt/potetoko
     fi
-    exec tests/win32/desktop_run.sh "$PWD/scripts/screenshot.sh" --on-desktop \
+    exec scripts/xvfb_run.sh --wm "$PWD/scripts/screenshot.sh" --on-desktop \
         "$(realpath "$program")" "$(realpath -m "${2:-docs/board.png}")"
 fi
 program=$2
@@ -48,8 +48,7 @@ wait_for() {
     return 1
 }
 
-mkdir -m 700 "$scratch/runtime"
-XDG_RUNTIME_DIR="$scratch/runtime" "$program" &
+"$program" &
 game=$!
 main=$(wait_for) || { echo "screenshot.sh: the game's window did not come" >&2; exit 1; }
 sleep 1

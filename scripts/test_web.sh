@@ -4,7 +4,7 @@
 # ESR and WebKitGTK. Extra arguments go to CMake.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/deps.sh --web
+[ -n "${POTETOKO_DEPS_CHECKED:-}" ] || scripts/deps.sh --web
 
 args=()
 for arg in "$@"; do
@@ -17,6 +17,7 @@ done
 
 # puppeteer-core drives Debian's Chromium and Firefox ESR; it downloads no browser of its own.
 npm ci --prefix tests/web --no-audit --no-fund --no-progress --loglevel=error
+echo "test_web.sh: building the page and its tests with emscripten in build-web/"
 emcmake cmake -S . -B build-web -DCMAKE_BUILD_TYPE=Release "${args[@]}"
 cmake --build build-web --parallel
-ctest --test-dir build-web --output-on-failure --parallel "$(nproc)"
+scripts/run_tests.sh browser build-web

@@ -3,7 +3,7 @@
 # under Wine. Extra arguments go to CMake.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/deps.sh --tests
+[ -n "${POTETOKO_DEPS_CHECKED:-}" ] || scripts/deps.sh --tests
 
 args=()
 for arg in "$@"; do
@@ -24,5 +24,4 @@ echo "test_windows.sh: making the installer"
 (cd build-windows && cpack -G NSIS)
 # The tests' prefixes are copies of one made here, once per build tree; it says when it does.
 cmake/wine_run.sh build-windows/wine-prefix
-echo "test_windows.sh: running the Windows tests under Wine"
-ctest --test-dir build-windows --output-on-failure --parallel "$(nproc)"
+scripts/run_tests.sh Windows build-windows

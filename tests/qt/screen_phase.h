@@ -1,8 +1,8 @@
 #pragma once
 
-#include "form_driver.h"
 #include "main_window.h"
 #include "phase.h"
+#include "qt_driver.h"
 
 // The flags as the screen shows them, the buttons' widgets and the timers' clocks, in the order
 // and form of the model's enabledFlags().

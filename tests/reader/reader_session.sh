@@ -1,6 +1,6 @@
 #!/bin/bash
 # Runs a command beside a real screen reader, as a blind player's desktop has it: an X server
-# with openbox of its own (tests/win32/desktop_run.sh), a session bus with the accessibility bus,
+# with openbox of its own (scripts/xvfb_run.sh --wm), a session bus with the accessibility bus,
 # speech-dispatcher speaking into the null sound device, and Orca with preferences of its own.
 # The command finds Orca's debug log, line-buffered, in ORCA_LOG and its process in ORCA_PID.
 # Orca runs once per user: the lock is held from before it starts until it has gone.
@@ -27,7 +27,7 @@ case "${1:-}" in
         echo "reader_session.sh: an Orca of this user runs already (pid $(pgrep -u "$(id -u)" -x orca | tr '\n' ' ')); it is left alone" >&2
         exit 1
     fi
-    exec "$here/../win32/desktop_run.sh" "$0" --on-desktop "$@"
+    exec "$here/../../scripts/xvfb_run.sh" --wm "$0" --on-desktop "$@"
     ;;
 esac
 

@@ -4,7 +4,7 @@
 // the board the way a player sees it. POTETOKO_ENGINE picks the engine: chromium (unless set),
 // firefox or webkit.
 import {execFileSync} from 'node:child_process';
-import {existsSync} from 'node:fs';
+import {appendFileSync, existsSync} from 'node:fs';
 import {inflateSync} from 'node:zlib';
 import path from 'node:path';
 import puppeteer from 'puppeteer-core';
@@ -62,7 +62,7 @@ export function missing() {
       : 'no firefox-esr on PATH; set POTETOKO_FIREFOX';
   }
   if (!existsSync(webkitDriver)) return `no ${webkitDriver} (Debian's webkit2gtk-driver)`;
-  return process.env.DISPLAY ? null : 'WebKitGTK needs an X server: run it under tests/xvfb_run.sh';
+  return process.env.DISPLAY ? null : 'WebKitGTK needs an X server: run it under scripts/xvfb_run.sh';
 }
 
 // Ends the test as skipped (77, which ctest is told of) when the engine is not on this machine;
@@ -162,6 +162,16 @@ export class Checks {
   done() {
     console.log(`${this.name}: ${this.passed} passed, ${this.failed} failed`);
     process.exitCode = this.failed || !this.passed ? 1 : 0;
+  }
+}
+
+// A line of progress from a long test, with the seconds since it started: in its output, and
+// where scripts/run_tests.sh runs it, on the terminal while it runs.
+export function progress(what) {
+  const line = `${what} (${Math.round(process.uptime())} s)`;
+  console.log(`progress: ${line}`);
+  if (process.env.POTETOKO_PROGRESS) {
+    appendFileSync(process.env.POTETOKO_PROGRESS, `${process.env.POTETOKO_TEST ?? process.argv[1]}: ${line}\n`);
   }
 }
 

@@ -2,7 +2,7 @@
 // the start, Enter through the boxes, on to the next race, to the final score and the end. The
 // board never scrolls on the way: the focus that つぎのれーすへ hands on lands on a horse that
 // still stands past the finish. Usage: node keyboard.mjs <site directory>
-import {board, boardWhen, open, run, waitForBox} from './harness.mjs';
+import {board, boardWhen, open, progress, run, waitForBox} from './harness.mjs';
 
 const allHome = 'はい　全馬ごーるいたしました';
 const win = 'おめでとーございますっ！';
@@ -39,6 +39,7 @@ await run('keyboard', async ({checks, browser, url}) => {
   let balance = 30;
   let reachedEnd = true;
   for (let race = 1; race <= 8; race++) {
+    progress(`race ${race} of 8`);
     let state = await board(page);
     // The favourite of the tipsters, staked with one to three points while any are left.
     const odds = state.odds.map(Number);

@@ -2,7 +2,7 @@
 // keys, pauses long enough for races to run. After every event the game's rules must hold, no
 // race may be paid twice, and the console must stay free of errors.
 // Usage: node monkey.mjs <site directory> [seed]
-import {board, engine, exposeGc, heldAfterCollection, open, run, sleep, until} from './harness.mjs';
+import {board, engine, exposeGc, heldAfterCollection, open, progress, run, sleep, until} from './harness.mjs';
 
 const events = 500;
 const seed = Number(process.argv[3] || process.env.POTETOKO_SEED || 1);
@@ -80,6 +80,7 @@ await run(`monkey (seed ${seed})`, async ({checks, browser, url}) => {
   const settled = new Map();
   let failures = 0;
   for (let i = 0; i < events && failures === 0; i++) {
+    if (i % 100 === 0) progress(`event ${i + 1} of ${events}`);
     const roll = next();
     let event;
     if (roll < 0.45) {

@@ -3,7 +3,7 @@
 // collection the page holds as many nodes, listeners and bytes of JS heap at the end as after
 // the first game, within 5 %: each old board, dialog and box is let go.
 // Usage: node soak.mjs <site directory>
-import {exposeGc, heldAfterCollection, open, run, sleep, until} from './harness.mjs';
+import {exposeGc, heldAfterCollection, open, progress, run, sleep, until} from './harness.mjs';
 
 const games = 200;
 const racingGame = 100;
@@ -81,6 +81,7 @@ await run('soak', async ({checks, browser, url}) => {
   const held = {};
   let boxes = 0;
   for (let game = 1; game <= games; game++) {
+    if (game % 25 === 1) progress(`game ${game} of ${games}`);
     if (game === racingGame) boxes = await wholeGame(page);
     else await quickGame(page, game);
     if (readAt.has(game)) {

@@ -2,7 +2,7 @@
 # The version dialog opened and closed 500 times, by its close box, Esc, Enter and OK in turn:
 # the program then holds as many GDI objects and windows as before. Counted as resources.sh
 # counts them; the first times each way go before the count, for what Wine keeps for good.
-# Run on a desktop of its own (desktop_run.sh).
+# Run on a desktop of its own (scripts/xvfb_run.sh --wm).
 # Usage: tests/win32/dialog_resources.sh wine_run.sh prefix potetoko_seeded.exe window_probe.exe
 set -uo pipefail
 
@@ -14,13 +14,14 @@ counts() {
 
 set_display 96 off
 start_game 20261220
-probe about 4 || fail "the version dialog did not open and close"
+probe about 4 || fatal "the version dialog did not open and close"
 before=$(counts)
 echo "before: $before ($(probe resources | grep -o 'types.*'))"
 started=$(now)
-probe about 500 || fail "the version dialog did not open and close 500 times"
+progress "the version dialog, 500 times"
+probe about 500 || fatal "the version dialog did not open and close 500 times"
 after=$(counts)
 echo "after 500 times in $(since "$started") s: $after ($(probe resources | grep -o 'types.*'))"
 check "$after" "$before" "the objects after the version dialog opened and closed 500 times"
 stop_game
-all_passed
+checks_done

@@ -1,6 +1,6 @@
 #!/bin/bash
 # potetoko.exe under Wine, played through the X server as a player would: only what xdotool and
-# the screen show of it counts. Run on a desktop of its own (desktop_run.sh).
+# the screen show of it counts. Run on a desktop of its own (scripts/xvfb_run.sh --wm).
 # Usage: tests/win32/e2e.sh wine_run.sh prefix potetoko.exe window_probe.exe [play|close]
 #   play: a race, its boxes, the next race, the version dialog and quit;
 #   close: the main window closed by its close box mid-race while the version dialog is open.
@@ -55,7 +55,7 @@ check "${width}x$height" "541x564" "the client area"
 screenshot
 read_menu_entries
 echo "menu entries at client x: $(tr '\n' ' ' <<<"$entries")"
-[ "$(wc -l <<<"$entries")" = 2 ] || fail "the menu bar does not show two entries"
+[ "$(wc -l <<<"$entries")" = 2 ] || fatal "the menu bar does not show two entries"
 menu_version=$(menu_entry 1)
 menu_quit=$(menu_entry 2)
 
@@ -76,27 +76,27 @@ expect_exit() {
     since_at=$(now)
     wait_for_end "$1"
     echo "the program ended $(since "$since_at") s after $1"
-    all_passed
-    exit 0
+    checks_done
 }
 
 # Closing the main window ends the game: the race stops behind it and settles in no box. The
 # dialog keeps the program running until it is closed too.
 if [ "$scenario" = close ]; then
+    progress "the main window closed mid-race"
     click_box 3720 1560 2415 495
     sleep 3
     click_menu "$menu_version"
-    about=$(wait_for_window "$about_title" 10) || fail "no version dialog came"
+    about=$(wait_for_window "$about_title" 10) || fatal "no version dialog came"
     sleep 0.3
     wmctrl -i -c "$main"
-    wait_until_gone "$main" || fail "the close box left the main window open"
+    wait_until_gone "$main" || fatal "the close box left the main window open"
     echo "main window closed by its close box mid-race"
     main=""
     if box=$(wait_for_window "$title" 12); then
-        fail "box $box came after the main window closed mid-race"
+        fatal "box $box came after the main window closed mid-race"
     fi
-    kill -0 "$game" 2>/dev/null || fail "the program ended while the version dialog was open"
-    windows_named "$about_title" | grep -qx "$about" || fail "the version dialog went with the main window"
+    kill -0 "$game" 2>/dev/null || fatal "the program ended while the version dialog was open"
+    windows_named "$about_title" | grep -qx "$about" || fatal "the version dialog went with the main window"
     echo "ok: no box in 12 s, the program and the version dialog are still there"
     press "$about" Escape
     expect_exit "the last window closed"
@@ -192,39 +192,38 @@ xdotool key Return
 check "$(stake_and_balance)" "1番の賭け 2 のこり 28 point" "the stake and the balance after Enter"
 
 # One more point on horse 1, so the race ends in two boxes: all home, then won or lost.
+progress "the race"
 click_box 3120 120 615 375
 sleep 0.3
 click_box 3720 1560 2415 495
 race=$(now)
-box=$(wait_for_window "$title" 60) || fail "no all-home box came"
+box=$(wait_for_window "$title" 60) || fatal "no all-home box came"
 length=$(since "$race")
 echo "all-home box $box, $length s after the start click"
 boxes=$(show_boxes)
 echo "$boxes"
 check_box_button "$boxes"
 if [ "$(echo "$length >= 7 && $length <= 14" | bc)" != 1 ]; then
-    echo "FAIL: the race took $length s, not 7 to 14 s"
-    failures=$((failures + 1))
+    fail "the race took $length s, not 7 to 14 s"
 fi
 first=$(board_order | cut -c1)
 if [ "$first" = 0 ]; then
-    echo "FAIL: the first slot is not in a horse's colour under the all-home box"
-    failures=$((failures + 1))
+    fail "the first slot is not in a horse's colour under the all-home box"
 else
     echo "ok: horse $first stands first under the all-home box"
 fi
 press "$box" Return
-wait_until_gone "$box" || fail "the all-home box stayed open after Return"
-result=$(wait_for_window "$title" 10) || fail "no result box came after the all-home box"
+wait_until_gone "$box" || fatal "the all-home box stayed open after Return"
+result=$(wait_for_window "$title" 10) || fatal "no result box came after the all-home box"
 echo "result box $result, $(since "$race") s after the start click"
 boxes=$(show_boxes)
 echo "$boxes"
 check "$(grep -c '^box [0-9]* [0-9]* "ぽてとこ" ' <<<"$boxes")" 1 "the boxes titled ぽてとこ"
 check_box_button "$boxes"
 press "$result" Return
-wait_until_gone "$result" || fail "the result box stayed open after Return"
+wait_until_gone "$result" || fatal "the result box stayed open after Return"
 if extra=$(wait_for_window "$title" 1); then
-    fail "a third box $extra came after race 1"
+    fatal "a third box $extra came after race 1"
 fi
 
 order=$(board_order)
@@ -249,10 +248,10 @@ check "$(pixel 96 250)" "#000000" "the gate line for race 2"
 
 for key in Escape Return; do
     click_menu "$menu_version"
-    about=$(wait_for_window "$about_title" 10) || fail "no version dialog came"
+    about=$(wait_for_window "$about_title" 10) || fatal "no version dialog came"
     echo "version dialog $about: \"$(xdotool getwindowname "$about")\", closed with $key"
     press "$about" "$key"
-    wait_until_gone "$about" || fail "$key left the version dialog open"
+    wait_until_gone "$about" || fatal "$key left the version dialog open"
 done
 
 click_menu "$menu_quit"

@@ -3,7 +3,7 @@
 # page's words read back through the Windows API, Enter on each, and the game started from the
 # last page. In Japanese it installs for the signed-in user, started without elevation; in
 # English for all users, started elevated with /AllUsers. Either way the game is started by
-# Explorer, not by the installer. Run on a desktop of its own (desktop_run.sh).
+# Explorer, not by the installer. Run on a desktop of its own (scripts/xvfb_run.sh --wm).
 # Usage: tests/win32/installer_pages.sh wine_run.sh prefix build-dir window_texts.exe ja|en
 #        unelevated_run.exe token_probe.exe
 set -uo pipefail
@@ -91,7 +91,7 @@ lacks() {
 }
 page() {
     local shown
-    shown=$(wait_for_text "$2") || { echo "$shown"; fail "the $1 page did not come"; exit 1; }
+    shown=$(wait_for_text "$2") || { echo "$shown"; fatal "the $1 page did not come"; }
     echo "--- the $1 page"
     echo "$shown"
     contains "$shown" "window \"$title" "the $1 page's title"

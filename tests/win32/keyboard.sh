@@ -4,12 +4,14 @@
 # boxes closed with Enter, the next race with Enter, the final boxes, and the program ends.
 # After every key the focus, as a screen reader reads it from the main window, is on a control
 # that can take it; after every race the balance on the board is what the stake, the odds and
-# the winner on the board make it. Focus marks show once a key has been pressed, as on a
-# Windows that hides them until then. Run on a desktop of its own (desktop_run.sh).
-# Usage: tests/win32/keyboard.sh wine_run.sh prefix potetoko.exe window_probe.exe
+# the winner on the board make it. That is the part "game"; the part "marks" checks that focus
+# marks show once a key has been pressed, as on a Windows that hides them until then. Both start
+# with the focus on the first runner. Run on a desktop of its own (scripts/xvfb_run.sh --wm).
+# Usage: tests/win32/keyboard.sh wine_run.sh prefix potetoko.exe window_probe.exe marks|game
 set -uo pipefail
 
 source "$(dirname "$0")/lib.sh" "$@"
+part=$5
 
 balance() {
     caption_of 3840 1080 1095 375
@@ -22,8 +24,7 @@ read_focus() {
     focus=$(probe focus)
     status=$?
     if ! grep -qE '^focus "[^"]+" .* focused$' <<<"$focus"; then
-        echo "FAIL: after key $presses ($1) the focus is: $focus (the probe's exit $status)"
-        failures=$((failures + 1))
+        fail "after key $presses ($1) the focus is: $focus (the probe's exit $status)"
     fi
     focused=$(sed -E 's/^focus "([^"]*)".*/\1/' <<<"$focus")
 }
@@ -40,15 +41,15 @@ tab_to() {
         [ "$focused" = "$1" ] && return 0
         key Tab
     done
-    fail "sixteen tabs did not reach $1"
+    fatal "sixteen tabs did not reach $1"
 }
 # A box's OK pressed with Enter; the box's text.
 close_box() {
     local box text
-    box=$(wait_for_window "$title" 60) || fail "no box came ($1)"
+    box=$(wait_for_window "$title" 60) || fatal "no box came ($1)"
     text=$(probe boxes | grep -o '"ぽてとこ" "[^"]*"' | cut -d'"' -f4)
     press "$box" Return
-    wait_until_gone "$box" || fail "Enter left the box \"$text\" open"
+    wait_until_gone "$box" || fatal "Enter left the box \"$text\" open"
     echo "$text"
 }
 # How many pixels along the top edge of runner k's box show the focus mark: turf green
@@ -66,13 +67,17 @@ start_game
 xdotool windowfocus --sync "$main"
 read_focus start
 check "$focused" "1番の馬" "the focus at start"
-check "$(marked 1)" 0 "the pixels of the focus mark on runner 1 before any key"
-key Tab
-check "$focused" "2番の馬" "the focus after one Tab"
-check "$(($(marked 2) > 20))" 1 "the focus mark showing on runner 2 after a Tab"
+if [ "$part" = marks ]; then
+    check "$(marked 1)" 0 "the pixels of the focus mark on runner 1 before any key"
+    key Tab
+    check "$focused" "2番の馬" "the focus after one Tab"
+    check "$(($(marked 2) > 20))" 1 "the focus mark showing on runner 2 after a Tab"
+    checks_done
+fi
 
 points=30
 for race in 1 2 3 4 5 6 7 8; do
+    progress "race $race of 8"
     horse=$(((race - 1) % 6 + 1))
     stake=$((1 + race % 3))
     check "$(caption_of 6360 1080 375 375)" "第 $race れーす" "the race number"
@@ -114,4 +119,4 @@ check "$(close_box "the score")" "さいしゅうけっか　${points}ぽいん�
 check "$(close_box "farewell")" "またあそんでねっ。　ばいばーい。" "the last box"
 wait_for_end "the last box"
 echo "$presses keys pressed in the main window"
-all_passed
+checks_done

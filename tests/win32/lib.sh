@@ -14,25 +14,9 @@ scratch=$(mktemp -d)
 shot=$scratch/screen.png
 game=""
 main=""
-failures=0
 
-fail() {
-    echo "FAIL: $*"
-    exit 1
-}
-check() {
-    if [ "$1" = "$2" ]; then
-        echo "ok: $3 is $1"
-    else
-        echo "FAIL: $3 is $1, expected $2"
-        failures=$((failures + 1))
-    fi
-}
-# Every check above held, or the test fails with their count.
-all_passed() {
-    [ "$failures" -eq 0 ] || fail "$failures checks failed"
-    echo "all checks passed"
-}
+# The checks every shell test shares: fail counts a failure and goes on, fatal ends the test.
+source "$(dirname "${BASH_SOURCE[0]}")/../checks.sh"
 now() {
     date +%s.%N
 }
@@ -143,13 +127,13 @@ set_display() {
     local mask first
     mask=$("$wine_run" "$prefix" reg query 'HKCU\Control Panel\Desktop' /v UserPreferencesMask 2>/dev/null |
         tr -d '\r' | awk '/UserPreferencesMask/ { print $3 }')
-    [ -n "$mask" ] || fail "the prefix has no UserPreferencesMask"
+    [ -n "$mask" ] || fatal "the prefix has no UserPreferencesMask"
     first=$((16#${mask:0:2}))
     if [ "$2" = on ]; then first=$((first | 0x20)); else first=$((first & ~0x20)); fi
     "$wine_run" "$prefix" reg add 'HKCU\Control Panel\Desktop' /v UserPreferencesMask /t REG_BINARY \
-        /d "$(printf '%02X' "$first")${mask:2}" /f >/dev/null 2>&1 || fail "could not set the keyboard cues"
+        /d "$(printf '%02X' "$first")${mask:2}" /f >/dev/null 2>&1 || fatal "could not set the keyboard cues"
     "$wine_run" "$prefix" reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD \
-        /d "$1" /f >/dev/null 2>&1 || fail "could not set LogPixels $1"
+        /d "$1" /f >/dev/null 2>&1 || fatal "could not set LogPixels $1"
     restart_server
 }
 
@@ -165,19 +149,62 @@ restore() {
     :
 }
 end_test() {
+    stop_probe_server
     stop_game
     restore
     rm -rf "$scratch"
 }
 trap end_test EXIT
 
+# The probe as a server (window_probe serve) while the program runs, started by start_game: one
+# Wine process for all the questions a test asks, where starting one for each costs about half
+# a second; a server that has gone (a wineserver ended for new settings) leaves the one-shot way.
+probe_server=""
+start_probe_server() {
+    stop_probe_server
+    coproc PROBE_SERVER { exec "$wine_run" "$prefix" "$probe" serve 2>/dev/null; }
+    probe_server=$PROBE_SERVER_PID
+}
+stop_probe_server() {
+    [ -n "$probe_server" ] || return 0
+    local input=${PROBE_SERVER[1]:-}
+    # Its input closed, it ends; a program started since may hold that input too.
+    [ -z "$input" ] || exec {input}>&-
+    for _ in $(seq 1 20); do
+        kill -0 "$probe_server" 2>/dev/null || break
+        sleep 0.1
+    done
+    kill "$probe_server" 2>/dev/null
+    wait "$probe_server" 2>/dev/null
+    probe_server=""
+}
+ask_probe_server() {
+    local line input=${PROBE_SERVER[1]:-} output=${PROBE_SERVER[0]:-}
+    [ -n "$probe_server" ] && [ -n "$input" ] && kill -0 "$probe_server" 2>/dev/null || return 255
+    echo "$*" >&"$input" || return 255
+    # No time limit of its own: a command may take minutes (the version dialog 500 times), and
+    # ctest's limit ends a test that hangs.
+    while IFS= read -r -u "$output" line; do
+        line=${line%$'\r'}
+        if [[ "$line" =~ ^end\ ([0-9]+)$ ]]; then
+            return "${BASH_REMATCH[1]}"
+        fi
+        printf '%s\n' "$line"
+    done
+    return 255
+}
 # The probe's answer. In a run of every test at once the probe has once given no answer at all;
 # a silent failure is asked once more, and said, so a look that failed is not taken for a fault
 # of the program, while every answer the probe does give is taken as given.
 probe() {
     local answer status
-    answer=$("$wine_run" "$prefix" "$probe" "$@" | tr -d '\r')
+    answer=$(ask_probe_server "$@")
     status=$?
+    if [ "$status" = 255 ] && [ -z "$answer" ]; then
+        [ -z "$probe_server" ] || echo "note: window_probe $* asked without the server, which has gone" >&2
+        answer=$("$wine_run" "$prefix" "$probe" "$@" | tr -d '\r')
+        status=$?
+    fi
     if [ -z "$answer" ] && [ "$status" != 0 ]; then
         echo "note: window_probe $* ended silently with exit $status; asked again" >&2
         answer=$("$wine_run" "$prefix" "$probe" "$@" | tr -d '\r')
@@ -207,9 +234,9 @@ stake_and_start() {
 close_race_boxes() {
     local box window
     for box in "all home" result; do
-        window=$(wait_for_window "$title" 60) || fail "no $box box came"
+        window=$(wait_for_window "$title" 60) || fatal "no $box box came"
         press "$window" Return
-        wait_until_gone "$window" || fail "the $box box stayed open"
+        wait_until_gone "$window" || fatal "the $box box stayed open"
     done
 }
 # Starts the program with the arguments and waits for its main window.
@@ -219,10 +246,11 @@ start_game() {
     probe >/dev/null 2>&1
     "$wine_run" "$prefix" "$program" "$@" &
     game=$!
+    start_probe_server
     started=$(now)
     # The X server may give the new window the number the last program's had.
     main=""
-    main=$(wait_for_window "$title" 60) || fail "no main window came"
+    main=$(wait_for_window "$title" 60) || fatal "no main window came"
     # The window manager may still be placing it.
     sleep 1
     read_layout
@@ -233,7 +261,7 @@ wait_for_end() {
         kill -0 "$game" 2>/dev/null || break
         sleep 0.1
     done
-    kill -0 "$game" 2>/dev/null && fail "the program did not end on $1"
+    kill -0 "$game" 2>/dev/null && fatal "the program did not end on $1"
     wait "$game"
     local code=$?
     game=""

@@ -3,7 +3,8 @@
 # the text from the object it names: the balance and the race number as the window opens, the
 # balance and the stake after a stake, each finish once and in order, the new race number after
 # つぎのれーすへ. The slots emptied for the next race say nothing, and labels that are not live,
-# the odds and the marks, raise none. Run on a desktop of its own (desktop_run.sh).
+# the odds and the marks, raise none. Run on a desktop of its own
+# (scripts/xvfb_run.sh --wm).
 # Usage: tests/win32/live.sh wine_run.sh prefix potetoko_seeded.exe window_probe.exe
 set -uo pipefail
 
@@ -18,9 +19,10 @@ for _ in $(seq 1 300); do
     grep -q '^listening' "$heard" && break
     sleep 0.1
 done
-grep -q '^listening' "$heard" || fail "the probe's hook did not start"
+grep -q '^listening' "$heard" || fatal "the probe's hook did not start"
 start_game 20261220
 
+progress "a race, listened to"
 stake_and_start
 close_race_boxes
 wait_for_main_active
@@ -45,4 +47,4 @@ after_race=$(sed -n '/^6着 /,$p' <<<"$events")
 check "$(grep -cE '^[1-6]着$' <<<"$events")" 0 "events for the slots emptied for the next race"
 check "$(grep -cx '第 2 れーす' <<<"$after_race")" 1 "events for the race number after つぎのれーすへ"
 check "$(grep -cE 'オッズ|予想' <<<"$events")" 0 "events for labels that are not live"
-all_passed
+checks_done

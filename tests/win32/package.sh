@@ -43,7 +43,7 @@ done
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 cpack -G NSIS --config "$build/CPackConfig.cmake" -B "$scratch" >"$scratch/cpack.log" 2>&1 ||
-    { cat "$scratch/cpack.log"; fail "cpack -G NSIS failed"; exit 1; }
+    { cat "$scratch/cpack.log"; fatal "cpack -G NSIS failed"; }
 installer="$scratch/potetoko-1.0.2-win64.exe"
 [ -f "$installer" ] || { fail "cpack made no potetoko-1.0.2-win64.exe"; ls "$scratch"; exit 1; }
 ok "cpack made $(basename "$installer"), $(stat -c %s "$installer") bytes"
@@ -108,6 +108,7 @@ check_home() {
 # goes too.
 install_and_remove() {
     local mode=$1 own=${2:-} folder root shortcut key hive switch run=()
+    progress "the install for $mode${own:+ into $own}, and its removal"
     if [ "$mode" = user ]; then
         folder="C:\\users\\$user\\AppData\\Local\\Programs\\potetoko"
         root="$prefix/drive_c/users/$user/AppData/Local/Programs/potetoko"

@@ -3,7 +3,7 @@
 # screenshots in golden/: the board, a stake, the race under way, the settled race, the next
 # race's board and the version dialog, on a fixed seed. Where the race's timing decides what shows (the runners
 # mid-race and the frame they stop on), those parts are masked out of both pictures.
-# Run on a desktop of its own (desktop_run.sh).
+# Run on a desktop of its own (scripts/xvfb_run.sh --wm).
 # Usage: tests/win32/pixels.sh wine_run.sh prefix potetoko_seeded.exe window_probe.exe golden-dir
 #        dpi [--record]
 set -uo pipefail
@@ -42,6 +42,7 @@ mask() {
 compare_client() {
     local name=$1 x=$2 y=$3 w=$4 h=$5
     shift 5
+    progress "the picture $name"
     local seen=$scratch/$name.png
     convert "$shot" -crop "${w}x$h+$x+$y" +repage "$seen"
     [ $# -gt 0 ] && mask "$seen" "$@"
@@ -82,12 +83,12 @@ sleep 3
 screenshot
 compare_main race "${lanes[@]}"
 
-box=$(wait_for_window "$title" 60) || fail "no all-home box came"
+box=$(wait_for_window "$title" 60) || fatal "no all-home box came"
 press "$box" Return
-wait_until_gone "$box" || fail "the all-home box stayed open"
-box=$(wait_for_window "$title" 10) || fail "no result box came"
+wait_until_gone "$box" || fatal "the all-home box stayed open"
+box=$(wait_for_window "$title" 10) || fatal "no result box came"
 press "$box" Return
-wait_until_gone "$box" || fail "the result box stayed open"
+wait_until_gone "$box" || fatal "the result box stayed open"
 park_mouse
 screenshot
 # The frame each runner stops on depends on the gallop's timing against the race's.
@@ -100,7 +101,7 @@ compare_main next
 
 # The first entry of the menu bar.
 xdotool mousemove "$((origin_x + $(px 600)))" "$((origin_y - bar_height / 2))" click 1
-about=$(wait_for_window "$about_title" 10) || fail "no version dialog came"
+about=$(wait_for_window "$about_title" 10) || fatal "no version dialog came"
 park_mouse
 sleep 0.5
 read -r _ dx dy dw dh <<<"$(probe | grep '^dialog ')"
@@ -108,7 +109,7 @@ check "${dw}x$dh" "$(px 3360)x$(px 3090)" "the version dialog's client area"
 screenshot
 compare_client "about-$dpi" "$dx" "$dy" "$dw" "$dh"
 press "$about" Escape
-wait_until_gone "$about" || fail "Escape left the version dialog open"
+wait_until_gone "$about" || fatal "Escape left the version dialog open"
 
 stop_game
-all_passed
+checks_done

@@ -5,7 +5,7 @@
 # keeps them: the live entries of the process's GDI handle table, and its windows. The first
 # race goes before the count, as Wine keeps a few objects for good at the first message box of
 # a process (seen: 28 in a program that only shows boxes, none at the later ones).
-# Run on a desktop of its own (desktop_run.sh).
+# Run on a desktop of its own (scripts/xvfb_run.sh --wm).
 # Usage: tests/win32/resources.sh wine_run.sh prefix potetoko_seeded.exe window_probe.exe
 set -uo pipefail
 
@@ -38,6 +38,7 @@ next_race
 first=$(counts)
 echo "before race 2: $first ($(probe resources | grep -o 'types.*'))"
 for race in 2 3 4; do
+    progress "race $race"
     before=$(counts)
     race "$race"
     after=$(counts)
@@ -47,4 +48,4 @@ for race in 2 3 4; do
 done
 check "$(counts)" "$first" "the objects after three races, against before them"
 stop_game
-all_passed
+checks_done

@@ -6,8 +6,8 @@
 # lane tag and short of the gate; the version dialog's icon fills its sunken box likewise, and
 # the main window's icons, as the window manager gets them, are the program's icon at each size.
 # The pictures are compared with ImageMagick's own nearest-neighbour scaling of the assets.
-# Run on a desktop of its own (desktop_run.sh) as large as a 1920 x 1080 screen, where 192 dpi
-# does not fit.
+# Run on a desktop of its own (scripts/xvfb_run.sh --wm) as large as a 1920 x 1080 screen,
+# where 192 dpi does not fit.
 # Usage: tests/win32/scales.sh wine_run.sh prefix potetoko_seeded.exe window_probe.exe assets-dir
 set -uo pipefail
 
@@ -50,7 +50,7 @@ px() {
 }
 
 for dpi in 96 120 144 168 192; do
-    echo "== $dpi dpi"
+    progress "$dpi dpi"
     set_display "$dpi" off
     start_game 20261220
     read -r _ left top right bottom <<<"$(grep '^window ' <<<"$layout")"
@@ -64,7 +64,7 @@ for dpi in 96 120 144 168 192; do
             drawn=$d
         fi
     done
-    [ -n "$drawn" ] || fail "the client area ${width}x$height is the design's at no DPI from 96 to $dpi"
+    [ -n "$drawn" ] || fatal "the client area ${width}x$height is the design's at no DPI from 96 to $dpi"
     # The large icon and the small one, 32 and 16 pixels at 96 dpi, grow with the system's scale.
     big=$((32 * dpi / 96))
     small=$((16 * dpi / 96))
@@ -107,7 +107,7 @@ for dpi in 96 120 144 168 192; do
 
     wait_for_main_active
     xdotool mousemove "$((origin_x + $(px 600)))" "$((origin_y - bar_height / 2))" click 1
-    about=$(wait_for_window "$about_title" 10) || fail "no version dialog came at $dpi dpi"
+    about=$(wait_for_window "$about_title" 10) || fatal "no version dialog came at $dpi dpi"
     sleep 0.5
     read -r _ dialog_x dialog_y dialog_w dialog_h <<<"$(probe | grep '^dialog ')"
     # The dialog is small enough to be drawn at the monitor's scale everywhere.
@@ -127,8 +127,8 @@ for dpi in 96 120 144 168 192; do
     origin_x=$saved_x
     origin_y=$saved_y
     press "$about" Escape
-    wait_until_gone "$about" || fail "Escape left the version dialog open"
+    wait_until_gone "$about" || fatal "Escape left the version dialog open"
 
     stop_game
 done
-all_passed
+checks_done

@@ -5,7 +5,7 @@
 # where the scheme's own colours would put white on white and black on black. Then the
 # standard scheme comes back while the program runs, and the labels, the window and the icon's
 # ground are drawn in it, and again the dark one. The prefix gets its own scheme back after.
-# Run on a desktop of its own (desktop_run.sh).
+# Run on a desktop of its own (scripts/xvfb_run.sh --wm).
 # Usage: tests/win32/scheme.sh wine_run.sh prefix potetoko_seeded.exe window_probe.exe
 set -uo pipefail
 
@@ -24,7 +24,7 @@ value_of() {
 }
 theme_before=$(value_of "$theme_key" ThemeActive)
 flags_before=$(value_of "$contrast_key" Flags)
-reg export "$colors_key" "$saved" /y >/dev/null || fail "could not save the prefix's colours"
+reg export "$colors_key" "$saved" /y >/dev/null || fatal "could not save the prefix's colours"
 restore() {
     reg import "$saved" >/dev/null
     reg add "$theme_key" /v ThemeActive /t REG_SZ /d "${theme_before:-1}" /f >/dev/null
@@ -88,6 +88,7 @@ write_dark
 reg add "$theme_key" /v ThemeActive /t REG_SZ /d 0 /f >/dev/null
 reg add "$contrast_key" /v Flags /t REG_SZ /d 127 /f >/dev/null
 restart_server
+progress "the board under the dark scheme"
 xdotool mousemove 1020 760
 start_game 20261220
 screenshot
@@ -95,6 +96,7 @@ cp "$shot" "$PWD/scheme-dark-board.png"
 check "$(pixel 100 160)" "$(hex "0 0 0")" "the window's ground, the dark highlighted-text colour"
 check_labels "the board" "$origin_x" "$origin_y" main
 
+progress "a race under the dark scheme"
 stake_and_start
 close_race_boxes
 sleep 0.5
@@ -107,7 +109,7 @@ read_menu_entries
 read -r x y <<<"$(menu_entry 1)"
 xdotool mousemove "$x" "$y" click 1
 xdotool mousemove 1020 760
-about=$(wait_for_window "$about_title" 10) || fail "no version dialog came"
+about=$(wait_for_window "$about_title" 10) || fatal "no version dialog came"
 sleep 0.5
 read -r _ dialog_x dialog_y _ <<<"$(probe | grep '^dialog ')"
 screenshot
@@ -121,6 +123,7 @@ icon_corner() {
 check "$(icon_corner)" "$(hex "0 0 0")" "the icon's ground, the dark face"
 
 # The prefix's own scheme, while the program runs, then the dark one again.
+progress "the scheme changed while the program runs"
 reg import "$saved" >/dev/null
 light_face=$(hex "$(reg query "$colors_key" /v ButtonFace | awk '$1 == "ButtonFace" { print $3, $4, $5 }')")
 light_ground=$(hex "$(reg query "$colors_key" /v HilightText | awk '$1 == "HilightText" { print $3, $4, $5 }')")
@@ -140,7 +143,7 @@ check "$(icon_corner)" "$(hex "0 0 0")" "the icon's ground after changing back"
 check "$(pixel $((3840 / 15 + 3)) $((1080 / 15 + 3)))" "$(hex "0 0 0")" "the balance label's ground after changing back"
 check_labels "the board after changing back" "$origin_x" "$origin_y" main
 press "$about" Escape
-wait_until_gone "$about" || fail "Escape left the version dialog open"
+wait_until_gone "$about" || fatal "Escape left the version dialog open"
 
 stop_game
-all_passed
+checks_done

@@ -8,7 +8,9 @@
 // "scheme", potetoko_seeded.exe takes the colour scheme written in the registry; with "about N",
 // the version dialog is opened and closed N times; with "live MS", the main window's live-region
 // events of the next MS milliseconds, each with the text of the object it names, from before
-// the program starts if need be.
+// the program starts if need be. With "serve", it answers such commands one a line from its
+// input, each answer ended by "end <status>": a test that asks hundreds of times then pays for
+// the start of a Wine process once.
 #include <windows.h>
 
 #include <oleacc.h>
@@ -17,6 +19,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <iostream>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -457,11 +461,8 @@ int listenForLiveChanges(int span) {
     return 0;
 }
 
-} // namespace
-
-int main(int argc, char **argv) {
-    // Every line out as it is printed, whatever happens after it.
-    std::setvbuf(stdout, nullptr, _IONBF, 0);
+// One command, given as a program's arguments are: argv[0] is not read.
+int answer(int argc, const char *const *argv) {
     if (argc == 2 && std::string_view(argv[1]) == "version") {
         // As the kernel reports it, whatever the probe's own manifest asks for.
         using GetVersion = LONG(WINAPI *)(OSVERSIONINFOW *);
@@ -544,5 +545,26 @@ int main(int argc, char **argv) {
     std::printf("menubar %d\n", GetSystemMetrics(SM_CYMENU));
     if (const HWND dialog = FindWindowW(L"PotetokoDialog", nullptr))
         printClient("dialog", dialog);
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+    // Every line out as it is printed, whatever happens after it.
+    std::setvbuf(stdout, nullptr, _IONBF, 0);
+    if (argc != 2 || std::string_view(argv[1]) != "serve")
+        return answer(argc, argv);
+    std::string line;
+    while (std::getline(std::cin, line)) {
+        std::istringstream words(line);
+        std::vector<std::string> command{"window_probe"};
+        for (std::string word; words >> word;)
+            command.push_back(word);
+        std::vector<const char *> args;
+        for (const std::string &word : command)
+            args.push_back(word.c_str());
+        std::printf("end %d\n", answer(static_cast<int>(args.size()), args.data()));
+    }
     return 0;
 }

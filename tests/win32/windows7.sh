@@ -3,7 +3,7 @@
 # design's size with the runners drawn in place, runs a race to its boxes and quits from the
 # menu. (Wine exports every newer function whatever version it reports; the imports test reads
 # the program itself for those.) The prefix reports Windows 10 again afterwards.
-# Run on a desktop of its own (desktop_run.sh).
+# Run on a desktop of its own (scripts/xvfb_run.sh --wm).
 # Usage: tests/win32/windows7.sh wine_run.sh prefix potetoko.exe window_probe.exe assets-dir
 set -uo pipefail
 
@@ -30,6 +30,7 @@ for k in 1 2 3 4 5 6; do
 done
 
 # A stake, so that a result box follows the all-home box.
+progress "a race"
 stake_and_start
 close_race_boxes
 screenshot
@@ -41,4 +42,4 @@ read_menu_entries
 read -r x y <<<"$(menu_entry 2)"
 xdotool mousemove "$x" "$y" click 1
 wait_for_end しゅーりょー
-all_passed
+checks_done

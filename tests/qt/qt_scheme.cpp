@@ -1,7 +1,7 @@
 #include "about_dialog.h"
 #include "fonts.h"
-#include "form_driver.h"
 #include "main_window.h"
+#include "qt_driver.h"
 #include "readable.h"
 #include "rules/random_source.h"
 #include "scheme.h"
@@ -95,8 +95,8 @@ void SchemeTest::aSchemeSwitchedMidGameRepaintsEverything() {
     if (races > 0) {
         click(form.horse(1).stakeButton);
         click(form.startButton);
-        QVERIFY(tickIfEnabled(form.gateTimer));
-        while (tickIfEnabled(form.runTimer)) {
+        QVERIFY(tickClock(form.gateTimer));
+        while (tickClock(form.runTimer)) {
         }
     }
     if (races > 1)
@@ -163,4 +163,4 @@ void SchemeTest::aSchemeSwitchedMidGameRepaintsEverything() {
 }
 
 QTEST_MAIN(SchemeTest)
-#include "tst_scheme.moc"
+#include "qt_scheme.moc"

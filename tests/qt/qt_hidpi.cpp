@@ -1,7 +1,7 @@
 #include "about_dialog.h"
 #include "fonts.h"
-#include "form_driver.h"
 #include "main_window.h"
+#include "qt_driver.h"
 #include "rules/random_source.h"
 
 #include <QSet>
@@ -103,9 +103,9 @@ void HiDpiTest::runnersShowOnlyTheirFramesColours() {
     const MainWindow::Horse &h = model.horse(horse);
     if (gallopedToB) {
         click(model.startButton);
-        QVERIFY(tickIfEnabled(model.gateTimer));
-        QVERIFY(tickIfEnabled(model.gallopTimer));
-        QVERIFY(tickIfEnabled(model.gallopTimer));
+        QVERIFY(tickClock(model.gateTimer));
+        QVERIFY(tickClock(model.gallopTimer));
+        QVERIFY(tickClock(model.gallopTimer));
         QCOMPARE(h.runner->picture(), h.frameB->picture());
     }
 
@@ -221,4 +221,4 @@ void HiDpiTest::versionDialogDrawsTheIconPixelForPixel() {
 }
 
 QTEST_MAIN(HiDpiTest)
-#include "tst_hidpi.moc"
+#include "qt_hidpi.moc"

@@ -1,9 +1,9 @@
 #include "about_dialog.h"
 #include "fonts.h"
-#include "form_driver.h"
 #include "main_window.h"
 #include "player.h"
 #include "qt_desktop.h"
+#include "qt_driver.h"
 #include "rules/random_source.h"
 
 #include <QAccessible>
@@ -363,12 +363,12 @@ void AboutTest::mainWindowStaysUsableWithTheDialogOpen() {
     clickInWindow(m_form->horse(1).stakeButton);
     QCOMPARE(captionOf(m_form->horse(1).stakeCell), QStringLiteral("1"));
     clickInWindow(m_form->startButton);
-    QVERIFY(tickIfEnabled(m_form->gateTimer));
+    QVERIFY(tickClock(m_form->gateTimer));
     QVERIFY(clockOf(m_form->runTimer)->isActive());
 
     const float before = leftSum(*m_form);
     for (int tick = 0; tick < 20; ++tick)
-        QVERIFY(tickIfEnabled(m_form->runTimer));
+        QVERIFY(tickClock(m_form->runTimer));
     QVERIFY(leftSum(*m_form) > before);
     QVERIFY(shownAbout());
 }
@@ -420,9 +420,9 @@ void AboutTest::quitOnlyAsksToEnd() {
     click(m_form->horse(3).stakeButton);
     if (racing) {
         click(m_form->startButton);
-        QVERIFY(tickIfEnabled(m_form->gateTimer));
+        QVERIFY(tickClock(m_form->gateTimer));
         for (int tick = 0; tick < 10; ++tick)
-            QVERIFY(tickIfEnabled(m_form->runTimer));
+            QVERIFY(tickClock(m_form->runTimer));
     }
     if (withDialog)
         QVERIFY(openDialog());
@@ -446,7 +446,7 @@ void AboutTest::quitDuringARaceEndsTheProgramAtOnce() {
     QTimer::singleShot(0, this, [&] {
         click(form->horse(2).stakeButton);
         click(form->startButton);
-        tickIfEnabled(form->gateTimer);
+        tickClock(form->gateTimer);
         clickMenu(*form, form->versionMenu);
         dialog = shownAbout();
         QTimer::singleShot(50, this, [&] {
@@ -521,4 +521,4 @@ void AboutTest::openingAndClosingTheDialogLeavesNothingBehind() {
     QCOMPARE(QGuiApplication::allWindows().size(), firstWindows);
 }
 
-#include "tst_about.moc"
+#include "qt_about.moc"

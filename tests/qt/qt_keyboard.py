@@ -3,8 +3,10 @@
 
 Keys go to the desktop as a player types them (xdotool, on an X server with a window manager);
 what the player and a screen reader get is read back over AT-SPI: the focus after every key,
-and the balance from the board after every race. Run on a session bus with the accessibility
-bus started (a11y_run.sh); the program's path is the one argument.
+and the balance from the board after every race. That is the part "game"; the part "focus"
+checks the first keys of a game apart: Tab from runner to runner, each heard by the screen
+reader, and a stake taken back with BETやり直し. Run on a session bus with the accessibility bus
+started (a11y_run.sh); the arguments are the program's path and the part.
 """
 import os
 import subprocess
@@ -12,8 +14,9 @@ import sys
 
 import pyatspi
 
-from tst_a11y import application, box_text, check, main_window, message_box, named, wait_for, walk
-import tst_a11y
+from qt_a11y import (application, box_text, check, main_window, message_box, named, progress,
+                     wait_for, walk)
+import qt_a11y
 
 TITLE = "ぽてとこ"
 RUNNERS = [f"{k}番の馬" for k in range(1, 7)]
@@ -134,34 +137,43 @@ class Game:
                         or text not in box_text(message_box(self.board.app)), 10) is not None
 
 
-def play(binary):
+def first_keys(game, horse, stake):
+    """Tab goes runner by runner, then to the stake buttons; a screen reader hears each. A stake
+    taken back with BETやり直し."""
+    board = game.board
+    check(board.focused() == [("1番の馬", True)], "the game starts on the first runner")
+    for name in RUNNERS[1:]:
+        game.press("Tab", then=name)
+        check(wait_for(lambda: board.focus_events[-1:] == [name], 5) is not None,
+              f"the reader hears {name}")
+    game.tab_to(str(horse))
+    for _ in range(stake):
+        game.press("space", then=str(horse))
+    check(board.balance() == 30 - stake, f"the stake leaves {30 - stake}")
+    game.tab_to("BETやり直し")
+    # It disables itself: the focus moves on to the first runner.
+    game.press("space", then="1番の馬")
+    check(board.balance() == 30, f"BETやり直し gives the stake back: {board.balance()}")
+
+
+def play(binary, part):
     game = Game(binary)
     try:
         if not game.start():
             return
+        if part == "focus":
+            first_keys(game, 2, 2)
+            check(not game.lost, f"after each of {game.presses} keys the focus was on one enabled "
+                                 f"control: {game.lost[:5]}")
+            return
         board = game.board
         balance = 30
         for race in range(1, 9):
+            progress(f"race {race} of 8")
             horse = race % 6 + 1
             odds = int(named(board.window, f"{horse}番のオッズ"))
             stake = min(2 if race == 1 else 1, balance)
             check(board.focused() == [("1番の馬", True)], f"race {race} starts on the first runner")
-
-            # Tab goes runner by runner, then to the stake buttons; a screen reader hears each.
-            if race == 1:
-                for name in RUNNERS[1:]:
-                    game.press("Tab", then=name)
-                    check(wait_for(lambda: board.focus_events[-1:] == [name], 5) is not None,
-                          f"the reader hears {name}")
-            if race == 1 and stake:
-                game.tab_to(str(horse))
-                for _ in range(stake):
-                    game.press("space", then=str(horse))
-                check(board.balance() == balance - stake, f"the stake leaves {balance - stake}")
-                game.tab_to("BETやり直し")
-                # It disables itself: the focus moves on to the first runner.
-                game.press("space", then="1番の馬")
-                check(board.balance() == balance, f"BETやり直し gives the stake back: {board.balance()}")
             if stake:
                 game.tab_to(str(horse))
                 for _ in range(stake):
@@ -211,6 +223,6 @@ def play(binary):
 
 
 if __name__ == "__main__":
-    play(sys.argv[1])
-    print(f"{len(tst_a11y.PASSED)} passed, {len(tst_a11y.FAILED)} failed")
-    sys.exit(1 if tst_a11y.FAILED or not tst_a11y.PASSED else 0)
+    play(sys.argv[1], sys.argv[2])
+    print(f"{len(qt_a11y.PASSED)} passed, {len(qt_a11y.FAILED)} failed")
+    sys.exit(1 if qt_a11y.FAILED or not qt_a11y.PASSED else 0)

@@ -327,4 +327,4 @@ private slots:
 };
 
 QTEST_MAIN(TestAssets)
-#include "tst_assets.moc"
+#include "qt_assets.moc"

@@ -1,6 +1,6 @@
 #include "fonts.h"
-#include "form_driver.h"
 #include "main_window.h"
+#include "qt_driver.h"
 #include "rules/random_source.h"
 
 #include <QElapsedTimer>
@@ -305,4 +305,4 @@ void EndToEndTest::raceAnswerTheBoxesNextRaceAndQuit() {
 }
 
 QTEST_MAIN(EndToEndTest)
-#include "tst_e2e.moc"
+#include "qt_e2e.moc"

@@ -1,9 +1,9 @@
 #include "design_only.h"
 #include "fonts.h"
-#include "form_driver.h"
 #include "main_window.h"
 #include "main_window_design.h"
 #include "player.h"
+#include "qt_driver.h"
 #include "rules/random_source.h"
 
 #include <QApplication>
@@ -476,4 +476,4 @@ void BoardTest::enterAndSpacePressOnlyAFocusedButton() {
 }
 
 QTEST_MAIN(BoardTest)
-#include "tst_board.moc"
+#include "qt_board.moc"

@@ -24,6 +24,19 @@ def check(ok, what):
     return ok
 
 
+STARTED = time.monotonic()
+
+
+def progress(what):
+    """A line of progress from a long test, with the seconds since it started: in its output, and
+    where scripts/run_tests.sh runs it, on the terminal while it runs."""
+    line = f"{what} ({time.monotonic() - STARTED:.0f} s)"
+    print(f"progress: {line}", flush=True)
+    if os.environ.get("POTETOKO_PROGRESS"):
+        with open(os.environ["POTETOKO_PROGRESS"], "a", encoding="utf-8") as log:
+            log.write(f"{os.environ.get('POTETOKO_TEST', sys.argv[0])}: {line}\n")
+
+
 def wait_for(find, timeout):
     """Polls find() while delivering the bus's events, until it gives something or time runs out."""
     end = time.monotonic() + timeout
@@ -181,6 +194,7 @@ def run(binary):
         check(named(window, "1番の賭け") == "1", "horse 1's stake reads 1")
         dump(window, "after a stake on horse 1", limit=60)
 
+        progress("a race")
         check(press(window, "れーすすたーと！"), "the race can be started")
         box = wait_for(lambda: message_box(app), 60)
         if not check(box is not None, "the all-home box comes"):

@@ -1,9 +1,9 @@
 #include "about_dialog.h"
 #include "fonts.h"
-#include "form_driver.h"
 #include "main_window.h"
 #include "player.h"
 #include "qt_desktop.h"
+#include "qt_driver.h"
 #include "rules/random_source.h"
 #include "screen_phase.h"
 
@@ -70,13 +70,13 @@ void driveTo(MainWindow &form, Phase phase) {
     click(form.startButton);
     if (phase == Phase::Gate)
         return;
-    tickIfEnabled(form.gateTimer);
+    tickClock(form.gateTimer);
     // Far fewer ticks than the first horse needs to finish.
     for (int i = 0; i < 20; ++i)
-        tickIfEnabled(form.runTimer);
+        tickClock(form.runTimer);
     if (phase == Phase::Running)
         return;
-    while (tickIfEnabled(form.runTimer)) {
+    while (tickClock(form.runTimer)) {
     }
 }
 
@@ -152,7 +152,7 @@ void InputTest::aMessageBoxHoldsOffTheMainWindow() {
     QVERIFY(QTest::qWaitForWindowExposed(window));
     click(form.horse(1).stakeButton);
     click(form.startButton);
-    QVERIFY(tickIfEnabled(form.gateTimer));
+    QVERIFY(tickClock(form.gateTimer));
 
     QStringList boxes;
     QStringList changes;
@@ -185,7 +185,7 @@ void InputTest::aMessageBoxHoldsOffTheMainWindow() {
     });
     watcher.start();
     int ticks = 0;
-    while (tickIfEnabled(form.runTimer))
+    while (tickClock(form.runTimer))
         QVERIFY(++ticks < 100000);
     watcher.stop();
 
@@ -291,4 +291,4 @@ void InputTest::everyBoxShowsItsWholeTitle() {
 }
 
 QTEST_MAIN(InputTest)
-#include "tst_input.moc"
+#include "qt_input.moc"

@@ -100,7 +100,9 @@ inline void click(const ui::CommandButton *button) {
     click(viewOf(button));
 }
 
-inline bool tickIfEnabled(const ui::Timer *timer) {
+// A tick of the timer's clock if it is running, as Qt delivers one; the model's own
+// tickIfEnabled goes round the clock.
+inline bool tickClock(const ui::Timer *timer) {
     ui::qt::TimerPeer *clock = clockOf(timer);
     if (!clock || !clock->isActive())
         return false;
@@ -136,22 +138,6 @@ inline void clickMenu(const ui::Window &form, const ui::MenuEntry *entry) {
 
 inline QString captionOf(const ui::Label *label) {
     return ui::qt::toQString(label->caption());
-}
-
-// The six stake cells, separated by spaces.
-inline QString stakesOf(const ui::MainWindowDesign &form) {
-    QStringList cells;
-    for (int k = 1; k <= 6; ++k)
-        cells << captionOf(form.horse(k).stakeCell);
-    return cells.join(QLatin1Char(' '));
-}
-
-// The finishing board, 1st to 6th, "-" for an empty slot.
-inline QString boardOf(const ui::MainWindowDesign &form) {
-    QString digits;
-    for (const ui::Label *slot : form.finishingSlots())
-        digits += slot->caption().empty() ? QStringLiteral("-") : captionOf(slot);
-    return digits;
 }
 
 // Every on-screen version dialog that exists, shown or closed and not yet deleted.

@@ -3,8 +3,8 @@
 every step what Orca said, from its own log, checked for what the player needs to hear.
 
 Run inside reader_session.sh. Usage:
-    tst_reader_game.py qt <potetoko>       the Qt program
-    tst_reader_game.py web <site dir>      the page, in Chromium
+    reader_game.py qt <potetoko>       the Qt program
+    reader_game.py web <site dir>      the page, in Chromium
 The board itself is read too (over AT-SPI, or from the page), only to know what must be heard:
 which horse won, at what odds.
 """
@@ -50,8 +50,8 @@ class QtBoard:
 
     def __init__(self, binary):
         sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "qt"))
-        import tst_a11y
-        self.a11y = tst_a11y
+        import qt_a11y
+        self.a11y = qt_a11y
         env = dict(os.environ, QT_QPA_PLATFORM="xcb")
         # The program ends by itself after the last box, so the sanitizers check it for leaks:
         # whole allocation stacks through Qt let the suppressions tell Qt's own.

@@ -1,6 +1,6 @@
 #include "fonts.h"
-#include "form_driver.h"
 #include "main_window.h"
+#include "qt_driver.h"
 #include "rules/random_source.h"
 
 #include <QAccessible>
@@ -77,7 +77,7 @@ void TrackTest::aStepRepaintsOnlyWhereTheRunnerWasAndIs() {
     QVERIFY(QTest::qWaitForWindowExposed(windowOf(form)));
     ui::qt::TrackView *track = trackOf(form.horse(1).runner);
     click(form.startButton);
-    QVERIFY(tickIfEnabled(form.gateTimer));
+    QVERIFY(tickClock(form.gateTimer));
     QCoreApplication::sendPostedEvents();
 
     EventLog log;
@@ -86,7 +86,7 @@ void TrackTest::aStepRepaintsOnlyWhereTheRunnerWasAndIs() {
     for (;;) {
         const QList<QRect> before = runnerPlaces(form);
         log.clear();
-        QVERIFY(tickIfEnabled(form.runTimer));
+        QVERIFY(tickClock(form.runTimer));
         QCoreApplication::sendPostedEvents();
         // The step that fills a finishing slot repaints that slot too.
         if (!form.finishingSlots().front()->caption().empty())
@@ -120,7 +120,7 @@ void TrackTest::aGallopTickRepaintsOnlyTheRunners() {
     QVERIFY(QTest::qWaitForWindowExposed(windowOf(form)));
     ui::qt::TrackView *track = trackOf(form.horse(1).runner);
     click(form.startButton);
-    QVERIFY(tickIfEnabled(form.gateTimer));
+    QVERIFY(tickClock(form.gateTimer));
     QCoreApplication::sendPostedEvents();
 
     EventLog log;
@@ -131,7 +131,7 @@ void TrackTest::aGallopTickRepaintsOnlyTheRunners() {
     // it, the second frame B: both repaint the six runners and nothing else.
     for (int tick = 0; tick < 2; ++tick) {
         log.clear();
-        QVERIFY(tickIfEnabled(form.gallopTimer));
+        QVERIFY(tickClock(form.gallopTimer));
         QCoreApplication::sendPostedEvents();
         QCOMPARE(log.paints.size(), std::size_t(1));
         QCOMPARE(log.paints.begin()->first, track);
@@ -184,7 +184,7 @@ void TrackTest::readersFindTheRunnersAsGraphicsOfTheirOwn() {
 
     // The runners move: so do their places.
     form.startButton->click();
-    QVERIFY(tickIfEnabled(form.gateTimer));
+    QVERIFY(tickClock(form.gateTimer));
     check(6);
 
     // The reader's own command to focus a runner.
@@ -295,8 +295,8 @@ void TrackTest::focusMovesOnWhenItsControlGoes() {
     };
     for (const QChar key : keys) {
         if (key == QLatin1Char('r')) {
-            QVERIFY(tickIfEnabled(form.gateTimer));
-            while (tickIfEnabled(form.runTimer)) {
+            QVERIFY(tickClock(form.gateTimer));
+            while (tickClock(form.runTimer)) {
             }
             continue;
         }
@@ -317,4 +317,4 @@ void TrackTest::focusMovesOnWhenItsControlGoes() {
 }
 
 QTEST_MAIN(TrackTest)
-#include "tst_track.moc"
+#include "qt_track.moc"
