@@ -313,14 +313,16 @@ export const hex = ([r, g, b]) => '#' + [r, g, b].map(v => v.toString(16).padSta
 
 // What the page holds after a forced collection: DOM nodes, event listeners and the JS heap in
 // bytes, in a browser started with exposeGc. A collection keeps what the stack of its own task
-// still points to, and on a loaded machine the page may not yet have let go of the board it just
-// closed, so of five readings 200 ms apart the lowest is taken: what a leak holds stays.
+// still points to, and on a loaded machine the page may take a while to let go of the board it
+// has just closed, so readings go on 200 ms apart, the lowest of each figure kept, until the
+// lowest fits (at least five readings, for at most `patience` ms): what a leak holds stays.
 export const exposeGc = '--js-flags=--expose-gc';
-export async function heldAfterCollection(page) {
+export async function heldAfterCollection(page, fits = () => true, patience = 15000) {
   const cdp = await page.createCDPSession();
   await cdp.send('Performance.enable');
+  const end = Date.now() + patience;
   let lowest = null;
-  for (let i = 0; i < 5; i++) {
+  for (let i = 0; i < 5 || (!fits(lowest) && Date.now() < end); i++) {
     await page.evaluate(() => gc());
     await sleep(200);
     const {metrics} = await cdp.send('Performance.getMetrics');

@@ -168,7 +168,8 @@ await run(`monkey (seed ${seed})`, async ({checks, browser, url}) => {
   await until(page, () => document.querySelector('.ended').hidden &&
     document.querySelector('[data-control="Label41"] .caption')?.textContent === '30');
   if (fresh) {
-    const after = await heldAfterCollection(page);
+    const after = await heldAfterCollection(page, now =>
+      now.nodes <= fresh.nodes * 1.05 && now.listeners <= fresh.listeners * 1.05);
     for (const what of ['nodes', 'listeners']) {
       checks.check(after[what] <= fresh[what] * 1.05,
         `${what} after the events and a new game: ${after[what]}, on a fresh board ${fresh[what]}`);

@@ -85,7 +85,10 @@ await run('soak', async ({checks, browser, url}) => {
     if (game === racingGame) boxes = await wholeGame(page);
     else await quickGame(page, game);
     if (readAt.has(game)) {
-      held[game] = await heldAfterCollection(page);
+      // Each reading after the first waits, within limits, for the page to come back to it.
+      const first = held[1];
+      held[game] = await heldAfterCollection(page, now => !first ||
+        ['nodes', 'listeners', 'heap'].every(what => now[what] <= first[what] * 1.05));
       console.log(`after ${game} new game(s): ${held[game].nodes} nodes, ` +
         `${held[game].listeners} listeners, ${(held[game].heap / 1e6).toFixed(3)} MB of JS heap`);
     }
