@@ -246,8 +246,10 @@ class Player:
         first = not self.boxes_seen
         self.boxes_seen += 1
         mark = self.key("Return")
-        # Chromium adds a page's first alert to the tree twice, and Orca 43 reads it each time,
-        # before its focus too: that showing counts as one reading, the others must be one.
+        # Chromium takes the alert out and adds it twice at every showing, and Orca 43 reads it
+        # at each add. From the second showing on, Orca's walk from the title meets the parent of
+        # the previous showing, gone, and says the title alone; at the first it reads the whole
+        # box twice before its focus: that showing counts as one reading, the others must be one.
         if first and self.board.first_alert_read_twice:
             self.first_showing = (since, mark)
         check(self.count(since, text, mark) == 1,
