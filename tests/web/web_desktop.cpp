@@ -1,11 +1,11 @@
 // The browser front end on a page without a browser: the elements it makes, and its one event
 // loop, through which the test sends clicks, ticks and closed boxes as the page would.
+#include "web_desktop.h"
 #include "doctest_text.h"
 #include "main_window.h"
 #include "player.h"
 #include "recording_page.h"
 #include "rules/random_source.h"
-#include "web_desktop.h"
 
 #include <doctest.h>
 
