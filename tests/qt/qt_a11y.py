@@ -13,28 +13,9 @@ import time
 import pyatspi
 from gi.repository import GLib
 
+from checks import check, end_program, finish, progress
+
 TITLE = "ぽてとこ"
-PASSED = []
-FAILED = []
-
-
-def check(ok, what):
-    (PASSED if ok else FAILED).append(what)
-    print(("ok   " if ok else "FAIL ") + what, flush=True)
-    return ok
-
-
-STARTED = time.monotonic()
-
-
-def progress(what):
-    """A line of progress from a long test, with the seconds since it started: in its output, and
-    where scripts/run_tests.sh runs it, on the terminal while it runs."""
-    line = f"{what} ({time.monotonic() - STARTED:.0f} s)"
-    print(f"progress: {line}", flush=True)
-    if os.environ.get("POTETOKO_PROGRESS"):
-        with open(os.environ["POTETOKO_PROGRESS"], "a", encoding="utf-8") as log:
-            log.write(f"{os.environ.get('POTETOKO_TEST', sys.argv[0])}: {line}\n")
 
 
 def wait_for(find, timeout):
@@ -141,7 +122,12 @@ def press(window, caption):
 
 def named(window, prefix):
     """The spoken text of the label that starts with prefix, say "1番のオッズ"."""
-    for name in labels(window):
+    return value(labels(window), prefix)
+
+
+def value(shown, prefix):
+    """As named(), among the names of labels already read: one walk for many labels."""
+    for name in shown:
         if name == prefix or name.startswith(prefix + " "):
             return name[len(prefix):].strip()
     return None
@@ -231,15 +217,9 @@ def run(binary):
                       f"and describes itself with its whole text: {about.description!r}")
                 check(any(name == "ぽてとこのアイコン" for _, _, _, name in walk(about)), "its icon has a name")
     finally:
-        program.terminate()
-        try:
-            program.wait(10)
-        except subprocess.TimeoutExpired:
-            program.kill()
-            program.wait()
+        end_program(program)
 
 
 if __name__ == "__main__":
     run(sys.argv[1])
-    print(f"{len(PASSED)} passed, {len(FAILED)} failed")
-    sys.exit(1 if FAILED or not PASSED else 0)
+    finish()

@@ -14,9 +14,8 @@ import sys
 
 import pyatspi
 
-from qt_a11y import (application, box_text, check, main_window, message_box, named, progress,
-                     wait_for, walk)
-import qt_a11y
+from checks import check, end_program, finish, progress
+from qt_a11y import application, box_text, main_window, message_box, named, wait_for, walk
 
 TITLE = "ぽてとこ"
 RUNNERS = [f"{k}番の馬" for k in range(1, 7)]
@@ -213,16 +212,9 @@ def play(binary, part):
         check(not game.lost, f"after each of {game.presses} keys the focus was on one enabled "
                              f"control: {game.lost[:5]}")
     finally:
-        if game.program.poll() is None:
-            game.program.terminate()
-            try:
-                game.program.wait(10)
-            except subprocess.TimeoutExpired:
-                game.program.kill()
-                game.program.wait()
+        end_program(game.program)
 
 
 if __name__ == "__main__":
     play(sys.argv[1], sys.argv[2])
-    print(f"{len(qt_a11y.PASSED)} passed, {len(qt_a11y.FAILED)} failed")
-    sys.exit(1 if qt_a11y.FAILED or not qt_a11y.PASSED else 0)
+    finish()

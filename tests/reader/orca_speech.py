@@ -7,17 +7,10 @@ import os
 import re
 import time
 
+from checks import check
+
 UTTERANCE = re.compile(r"SPEECH OUTPUT: '(.*?)'\s*(?:\{.*\})?\s*$", re.S)
 START = "SPEECH OUTPUT: '"
-
-PASSED = []
-FAILED = []
-
-
-def check(ok, what):
-    (PASSED if ok else FAILED).append(what)
-    print(("ok   " if ok else "FAIL ") + what, flush=True)
-    return ok
 
 
 class Speech:
@@ -28,11 +21,15 @@ class Speech:
         # An utterance with a line break in it goes on over the next lines of the log.
         self.unfinished = None
         self.heard = []
+        # When the log was first seen at its present length: it has not grown since.
+        self.still_since = time.monotonic()
 
     def poll(self):
         with open(self.path, "rb") as log:
             log.seek(self.offset)
             chunk = log.read()
+        if chunk:
+            self.still_since = time.monotonic()
         self.offset += len(chunk)
         lines = (self.partial + chunk).split(b"\n")
         self.partial = lines.pop()
@@ -77,6 +74,20 @@ class Speech:
         missing = self.wait(mark, wanted, timeout, tick)
         return check(not missing, f"{what}: heard {wanted}" if not missing else
                      f"{what}: expected {missing} among what Orca said: {self.since(mark)}")
+
+    def settle(self, quiet=0.25, timeout=5.0, tick=None):
+        """Waits until Orca has written nothing to its log for quiet seconds: it has dealt with
+        every event it had been sent, so what it would say of them has been said. Orca logs each
+        event it takes, a few milliseconds apart while it works."""
+        end = time.monotonic() + timeout
+        while time.monotonic() < end:
+            if os.stat(self.path).st_size != self.offset:
+                self.poll()
+            elif time.monotonic() - self.still_since >= quiet:
+                return
+            if tick:
+                tick()
+            time.sleep(0.02)
 
     def count(self, mark, text):
         return sum(1 for s in self.since(mark) if text in s)

@@ -14,7 +14,10 @@ import sys
 import tempfile
 import time
 
-from orca_speech import FAILED, PASSED, Speech, check
+# The checks are the Qt tests' own, and so is the reading of the desktop's accessibility bus.
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "qt"))
+from checks import check, end_program, finish, progress  # noqa: E402
+from orca_speech import Speech  # noqa: E402
 
 TITLE = "ぽてとこ"
 RUNNERS = [f"{k}番の馬" for k in range(1, 7)]
@@ -47,9 +50,11 @@ class QtBoard:
     """The Qt program, its board read over AT-SPI."""
 
     first_alert_read_twice = False
+    # Tab goes round: shift+Tab from the first runner reaches the buttons at the board's end.
+    around = "shift+Tab"
+    nearest = (6, 5, 4, 3, 2, 1)
 
     def __init__(self, binary):
-        sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "qt"))
         import qt_a11y
         self.a11y = qt_a11y
         env = dict(os.environ, QT_QPA_PLATFORM="xcb")
@@ -62,16 +67,29 @@ class QtBoard:
     def start(self):
         app = self.a11y.wait_for(lambda: self.a11y.application(self.program.pid), 30)
         self.window = self.a11y.wait_for(lambda: self.a11y.main_window(app), 20) if app else None
-        return self.window is not None and focus_window_of(self.program.pid)
+        if self.window is None:
+            return False
+        # The labels read for the odds and the finishing order, found once (a walk of the tree
+        # over the bus takes a while); their names are read afresh.
+        wanted = [f"{k}番のオッズ" for k in range(1, 7)] + [f"{p}着" for p in range(1, 7)]
+        self.labels = {}
+        for _, node, role, name in self.a11y.walk(self.window):
+            for prefix in wanted:
+                if role == "label" and self.a11y.value([name], prefix) is not None:
+                    self.labels[prefix] = node
+        return len(self.labels) == len(wanted) and focus_window_of(self.program.pid)
 
     def tick(self):
         self.a11y.wait_for(lambda: True, 0)
 
-    def odds(self, k):
-        return int(self.a11y.named(self.window, f"{k}番のオッズ"))
+    def read(self, prefix):
+        return self.a11y.value([self.labels[prefix].name], prefix)
+
+    def odds(self):
+        return {k: int(self.read(f"{k}番のオッズ")) for k in range(1, 7)}
 
     def slots(self):
-        return [self.a11y.named(self.window, f"{p}着") for p in range(1, 7)]
+        return [self.read(f"{p}着") for p in range(1, 7)]
 
     def to_menu(self):
         # Qt's menu bar takes Alt only once it has been held a moment.
@@ -86,13 +104,7 @@ class QtBoard:
             return False
 
     def stop(self):
-        if self.program.poll() is None:
-            self.program.terminate()
-            try:
-                self.program.wait(10)
-            except subprocess.TimeoutExpired:
-                self.program.kill()
-                self.program.wait()
+        end_program(self.program)
 
 
 class WebBoard:
@@ -100,6 +112,9 @@ class WebBoard:
     the board; every key comes from the X server, as a player's does."""
 
     first_alert_read_twice = True
+    # Before the first runner is the menu bar, then the browser's own bar: the walks go forward.
+    around = "Tab"
+    nearest = (1, 2, 3, 4, 5, 6)
 
     def __init__(self, site):
         from selenium import webdriver
@@ -151,8 +166,8 @@ class WebBoard:
             "const e = document.querySelector(`[data-control=\"${arguments[0]}\"] .caption`);"
             "return e ? e.textContent : '';", name)
 
-    def odds(self, k):
-        return int(self.caption(f"Label{27 + k}"))
+    def odds(self):
+        return {k: int(self.caption(f"Label{27 + k}")) for k in range(1, 7)}
 
     def slots(self):
         return [self.caption(f"Label{n}") for n in (53, 55, 56, 57, 58, 59)]
@@ -206,15 +221,20 @@ class Player:
         xdotool("key", key)
         return mark
 
-    def focus_after(self, mark, timeout=10.0):
-        """The control Orca last said the focus went to since mark, once it has said one."""
+    def focus_after(self, mark, timeout=10.0, settle=True, leaving=None):
+        """The control Orca last said the focus went to since mark, once it has said one. With
+        settle, once Orca has gone quiet, for a key after which the focus may move on again.
+        What is still said of the control the focus is leaving (a button's description comes a
+        moment after its name) is not where it went."""
         end = time.monotonic() + timeout
         while time.monotonic() < end:
-            names = [n for n in map(focused_name, self.speech.since(mark)) if n]
+            names = [n for n in map(focused_name, self.speech.since(mark)) if n and n != leaving]
             if names:
-                # Let a quick second focus event land too.
-                time.sleep(0.3)
-                names = [n for n in map(focused_name, self.speech.since(mark)) if n]
+                if settle:
+                    # Let a quick second focus event land too.
+                    self.speech.settle(tick=self.board.tick)
+                    names = [n for n in map(focused_name, self.speech.since(mark))
+                             if n and n != leaving]
                 self.focus = names[-1]
                 self.arrived = mark
                 return self.focus
@@ -222,15 +242,16 @@ class Player:
             time.sleep(0.05)
         return None
 
-    def tab_to(self, name):
+    def tab_to(self, name, key="Tab"):
+        """Tab (or shift+Tab) until Orca says the focus is on name. Tab moves the focus once."""
         for _ in range(20):
             if self.focus == name:
                 return True
-            mark = self.key("Tab")
-            if self.focus_after(mark) is None:
-                return check(False, f"Orca says where Tab took the focus, on the way to {name}: "
+            mark = self.key(key)
+            if self.focus_after(mark, settle=False, leaving=self.focus) is None:
+                return check(False, f"Orca says where {key} took the focus, on the way to {name}: "
                                     f"{self.speech.since(mark)}")
-        return check(False, f"Tab reaches {name}")
+        return check(False, f"{key} reaches {name}")
 
     def press(self, key, wanted, what, timeout=15.0):
         mark = self.key(key)
@@ -242,7 +263,9 @@ class Player:
         that Return, from where the next box is heard."""
         if not self.speech.expect(since, [text], what, 60, self.board.tick):
             return self.speech.mark()
-        time.sleep(0.5)
+        # A box read again is read at once, from the events of its showing: Orca has said all it
+        # would of them once it has gone quiet.
+        self.speech.settle(tick=self.board.tick)
         first = not self.boxes_seen
         self.boxes_seen += 1
         mark = self.key("Return")
@@ -294,12 +317,14 @@ def play(board):
           f"closing the version dialog gives the focus back: {speech.since(mark)}")
 
     balance = 30
+    replays = None
     for race in range(1, 9):
-        horse = race % 6 + 1
-        odds = board.odds(horse)
+        progress(f"race {race} of 8")
+        odds = board.odds()
+        horse = backed_horse(board, race, odds)
         stake = min(2 if race == 1 else 1, balance)
         for turn in range(2 if race == 1 else 1):
-            if not player.tab_to(str(horse)):
+            if not player.tab_to(str(horse), board.around):
                 return
             speech.expect(player.arrived, [f"{horse}番の馬に1point賭ける"],
                           f"race {race}: the stake button {horse} says which horse it backs")
@@ -314,6 +339,9 @@ def play(board):
         balance -= stake
 
         player.tab_to("れーすすたーと！")
+        # Old finishes replayed after the boxes of the race before would have been said by now.
+        if replays:
+            said_once(player, *replays)
         race_mark = player.key("space")
         mark = race_mark
         slots = None
@@ -326,28 +354,45 @@ def play(board):
         winner = int(slots[0])
         if stake:
             won = winner == horse
-            balance += odds * stake if won else 0
+            balance += odds[horse] * stake if won else 0
             mark = player.answer_box(WIN if won else MISS, f"race {race}: the result box", mark)
             if won:
                 speech.expect(mark, [f"のこり {balance} point"], f"race {race}: the payout is said",
                               10, board.tick)
-        time.sleep(1.5)
-        for text in finishes:
-            check(player.count(race_mark, text) == 1,
-                  f"race {race}: {text} is said once, not replayed: "
-                  f"{[s for s in speech.since(race_mark) if '着' in s]}")
+        replays = (race, race_mark, finishes)
         if race == 8:
             break
-        if player.focus_after(mark, 3) is None:
+        # Between races the focus moves once for each key, and each walk starts by hearing
+        # where a key took it: no wait for Orca to go quiet.
+        if player.focus_after(mark, 3, settle=False) is None:
             player.focus = None
-        player.tab_to("つぎのれーすへ")
+        player.tab_to("つぎのれーすへ", board.around)
         mark = player.press("Return", [f"第 {race + 1} れーす"], f"race {race + 1} is announced")
-        player.focus_after(mark)
+        player.focus_after(mark, settle=False)
 
     mark = player.answer_box("全レースしゅーりょーしましたっ", "the end of the last race", mark)
     mark = player.answer_box(f"さいしゅうけっか　{balance}ぽいんとでした。", "the final score", mark)
     player.answer_box("またあそんでねっ。　ばいばーい。", "the goodbye", mark)
     check(board.ended(), "the game ends after the last box")
+    said_once(player, *replays)
+
+
+def backed_horse(board, race, odds):
+    """The horse a race's stake goes on. Odd races back the favourite, as a player who follows
+    the odds does, so that races are won and payouts heard; even races take the three buttons
+    nearest the first runner in turn, so that the game backs several horses. Either way the
+    board is read for the winner."""
+    if race % 2:
+        return min(board.nearest, key=lambda k: odds[k])
+    return board.nearest[(race // 2 - 1) % 3]
+
+
+def said_once(player, race, race_mark, finishes):
+    """Each finish of the race was said once from its start up to now."""
+    for text in finishes:
+        check(player.count(race_mark, text) == 1,
+              f"race {race}: {text} is said once, not replayed: "
+              f"{[s for s in player.speech.since(race_mark) if '着' in s]}")
 
 
 def main():
@@ -357,8 +402,7 @@ def main():
         play(board)
     finally:
         board.stop()
-    print(f"{len(PASSED)} passed, {len(FAILED)} failed")
-    sys.exit(1 if FAILED or not PASSED else 0)
+    finish()
 
 
 if __name__ == "__main__":

@@ -33,13 +33,12 @@ esac
 
 scratch=$(mktemp -d)
 pids=()
-# TERM, then KILL once a short wait has passed; each by its own pid.
+# TERM, then KILL once a short wait has passed; each by its own pid and in turn, Orca first: it
+# says goodbye through speech-dispatcher, and with that gone its shutdown hangs until the KILL.
 stop() {
     local pid
     for pid in "${pids[@]}"; do
         kill -TERM "$pid" 2>/dev/null || true
-    done
-    for pid in "${pids[@]}"; do
         for _ in $(seq 1 80); do
             kill -0 "$pid" 2>/dev/null || break
             # A child that has ended stays a zombie until it is waited for.
