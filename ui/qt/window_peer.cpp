@@ -117,7 +117,8 @@ std::vector<Ground> findGrounds(const std::vector<ui::Control *> &stack) {
     return grounds;
 }
 
-// Makes the views of one window's controls and the clocks of its timers.
+// Makes what shows one window's controls, in three steps taken in order: the views, their focus
+// order, and the clocks of the window's timers.
 class ControlBuilder {
 public:
     ControlBuilder(ui::Window &window, QWidget *surface, WindowPeer &windowPeer,
