@@ -6,18 +6,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 [ -n "${POTETOKO_DEPS_CHECKED:-}" ] || scripts/deps.sh --web
 
-args=()
-for arg in "$@"; do
-    case "$arg" in
-    # The sanitizers do not go with emscripten's Asyncify.
-    -DPOTETOKO_SANITIZE=*) echo "test_web.sh: leaving out $arg for the browser build" ;;
-    *) args+=("$arg") ;;
-    esac
-done
-
 # puppeteer-core drives Debian's Chromium and Firefox ESR; it downloads no browser of its own.
 npm ci --prefix tests/web --no-audit --no-fund --no-progress --loglevel=error
 echo "test_web.sh: building the page and its tests with emscripten in build-web/"
-emcmake cmake -S . -B build-web -DCMAKE_BUILD_TYPE=Release "${args[@]}"
+emcmake cmake -S . -B build-web -DCMAKE_BUILD_TYPE=Release "$@"
 cmake --build build-web --parallel
 scripts/run_tests.sh browser build-web

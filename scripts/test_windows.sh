@@ -5,20 +5,11 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 [ -n "${POTETOKO_DEPS_CHECKED:-}" ] || scripts/deps.sh --tests
 
-args=()
-for arg in "$@"; do
-    case "$arg" in
-    # mingw-w64 has no AddressSanitizer or UndefinedBehaviorSanitizer.
-    -DPOTETOKO_SANITIZE=*) echo "test_windows.sh: leaving out $arg for the Windows build" ;;
-    *) args+=("$arg") ;;
-    esac
-done
-
 echo "test_windows.sh: cross-building potetoko.exe and its tests with mingw-w64 in build-windows/"
 # Debug, as the Linux leg: at -O2 GCC 12 warns falsely (-Wrestrict) inside std::u16string's
 # concatenation in the flow tests, which -DPOTETOKO_WERROR=ON turns into errors.
 cmake -S . -B build-windows -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
-    -DCMAKE_BUILD_TYPE=Debug "${args[@]}"
+    -DCMAKE_BUILD_TYPE=Debug "$@"
 cmake --build build-windows --parallel
 echo "test_windows.sh: making the installer"
 (cd build-windows && cpack -G NSIS)

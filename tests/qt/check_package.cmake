@@ -10,16 +10,13 @@ execute_process(COMMAND "${CPACK}" -G DEB --config "${CONFIG}" -B "${SCRATCH}"
 if(NOT status EQUAL 0)
     message(FATAL_ERROR "cpack failed:\n${output}")
 endif()
-file(GLOB packages "${SCRATCH}/*.deb")
-list(LENGTH packages count)
-if(NOT count EQUAL 1)
-    message(FATAL_ERROR "expected one package in ${SCRATCH}, found: ${packages}")
-endif()
+include(${CMAKE_CURRENT_LIST_DIR}/built_package.cmake)
+built_package("${SCRATCH}" deb)
 
-execute_process(COMMAND "${DPKG_DEB}" --contents ${packages} OUTPUT_VARIABLE contents
+execute_process(COMMAND "${DPKG_DEB}" --contents ${deb} OUTPUT_VARIABLE contents
                 RESULT_VARIABLE status)
 if(NOT status EQUAL 0)
-    message(FATAL_ERROR "dpkg-deb cannot read ${packages}")
+    message(FATAL_ERROR "dpkg-deb cannot read ${deb}")
 endif()
 set(files
     ./usr/games/potetoko
@@ -39,7 +36,7 @@ foreach(file IN LISTS files)
 endforeach()
 
 function(field name out)
-    execute_process(COMMAND "${DPKG_DEB}" --field ${packages} ${name} OUTPUT_VARIABLE value
+    execute_process(COMMAND "${DPKG_DEB}" --field ${deb} ${name} OUTPUT_VARIABLE value
                     OUTPUT_STRIP_TRAILING_WHITESPACE)
     set(${out} "${value}" PARENT_SCOPE)
 endfunction()
@@ -60,7 +57,7 @@ endforeach()
 # The license, as Debian's machine-readable copyright file: the holder and, read back from its
 # indented form, the whole text of LICENSE after the copyright line.
 set(unpacked "${SCRATCH}/unpacked")
-execute_process(COMMAND "${DPKG_DEB}" -x ${packages} "${unpacked}" RESULT_VARIABLE status)
+execute_process(COMMAND "${DPKG_DEB}" -x ${deb} "${unpacked}" RESULT_VARIABLE status)
 set(copyright "${unpacked}/usr/share/doc/potetoko/copyright")
 if(NOT status EQUAL 0 OR NOT EXISTS "${copyright}")
     message(FATAL_ERROR "the package has no usr/share/doc/potetoko/copyright")

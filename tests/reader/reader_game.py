@@ -49,7 +49,6 @@ def focus_window_of(pid, timeout=30):
 class QtBoard:
     """The Qt program, its board read over AT-SPI."""
 
-    first_alert_read_twice = False
     # Tab goes round: shift+Tab from the first runner reaches the buttons at the board's end.
     around = "shift+Tab"
     nearest = (6, 5, 4, 3, 2, 1)
@@ -111,7 +110,6 @@ class WebBoard:
     """The page in Chromium with its accessibility on, driven through chromedriver only to read
     the board; every key comes from the X server, as a player's does."""
 
-    first_alert_read_twice = True
     # Before the first runner is the menu bar, then the browser's own bar: the walks go forward.
     around = "Tab"
     nearest = (1, 2, 3, 4, 5, 6)
@@ -212,9 +210,6 @@ class Player:
         self.focus = None
         # Where in the speech the focus last arrived.
         self.arrived = 0
-        self.boxes_seen = 0
-        # Where in the speech the page's first alert was shown and closed, in a browser.
-        self.first_showing = None
 
     def key(self, key):
         mark = self.speech.mark()
@@ -266,30 +261,16 @@ class Player:
         # A box read again is read at once, from the events of its showing: Orca has said all it
         # would of them once it has gone quiet.
         self.speech.settle(tick=self.board.tick)
-        first = not self.boxes_seen
-        self.boxes_seen += 1
         mark = self.key("Return")
-        # Chromium takes the alert out and adds it twice at every showing, and Orca 43 reads it
-        # at each add. From the second showing on, Orca's walk from the title meets the parent of
-        # the previous showing, gone, and says the title alone; at the first it reads the whole
-        # box twice before its focus: that showing counts as one reading, the others must be one.
-        if first and self.board.first_alert_read_twice:
-            self.first_showing = (since, mark)
         check(self.count(since, text, mark) == 1,
               f"{what} is read once: {self.speech.since(since)}")
         return mark
 
     def count(self, since, text, until=None):
-        """How often text was said since the mark (up to the mark until), all that was said in
-        the showing of the page's first alert counting as once."""
+        """How often text was said since the mark (up to the mark until)."""
         said = self.speech.since(0)
         end = len(said) if until is None else until
-        hits = [i for i in range(since, end) if text in said[i]]
-        if self.first_showing:
-            start, stop = self.first_showing
-            inside = [i for i in hits if start <= i < stop]
-            hits = [i for i in hits if not start <= i < stop] + inside[:1]
-        return len(hits)
+        return sum(1 for i in range(since, end) if text in said[i])
 
 
 def play(board):

@@ -113,12 +113,19 @@ await run('a11y', async ({checks, browser, url}) => {
   await click(page, 'Command7');
   await waitForBox(page, 'はい　全馬ごーるいたしました', 30000);
   tree = await readTree(page);
-  const box = tree.find(n => n.role === 'alertdialog');
+  const box = tree.find(n => n.role === 'dialog');
   checks.check(box && box.name === 'ぽてとこ' && box.properties.modal === true,
-    'the box is a modal alert dialog named ぽてとこ');
-  checks.check(texts(tree, 'alertdialog').includes('はい　全馬ごーるいたしました'), 'the box reads its text');
-  checks.check(tree.some(n => n.role === 'button' && n.name === 'OK' && n.inside.includes('alertdialog')),
+    'the box is a modal dialog named ぽてとこ');
+  checks.check(box && box.description.startsWith('はい　全馬ごーるいたしました'),
+    `described by its text, which a reader says as OK takes the focus: ${box?.description}`);
+  checks.check(texts(tree, 'dialog').includes('はい　全馬ごーるいたしました'), 'the box reads its text');
+  checks.check(tree.some(n => n.role === 'button' && n.name === 'OK' && n.inside.includes('dialog')),
     'with its OK button');
+  checks.check(await page.evaluate(() => {
+    const selection = getSelection(), box = document.querySelector('dialog.box');
+    return selection.rangeCount === 1 && selection.isCollapsed &&
+      selection.getRangeAt(0).comparePoint(box, box.childNodes.length) === -1;
+  }), 'the page\'s selection lies after the box, where Orca reads the focus coming into it');
   const announced = await page.evaluate(() => window.heard);
   const slotNews = announced.flatMap(a => a.split('、')).filter(a => /^[1-6]着 [1-6]$/.test(a));
   for (let i = 0; i < 10; i++) {

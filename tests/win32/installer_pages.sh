@@ -4,18 +4,12 @@
 # last page. In Japanese it installs for the signed-in user, started without elevation; in
 # English for all users, started elevated with /AllUsers. Either way the game is started by
 # Explorer, not by the installer. Run on a desktop of its own (scripts/xvfb_run.sh --wm).
-# Usage: tests/win32/installer_pages.sh wine_run.sh prefix build-dir window_texts.exe ja|en
-#        unelevated_run.exe token_probe.exe
+# Usage: tests/win32/installer_pages.sh wine_run.sh prefix build-dir unelevated_run.exe
+#        token_probe.exe window_texts.exe ja|en
 set -uo pipefail
 
-wine_run=$1
-prefix=$2
-build=$3
-probe=$4
-language=$5
-unelevated=$6
-token_probe=$7
-
+probe=$6
+language=$7
 case "$language" in
 ja)
     export POTETOKO_WINE_LOCALE=ja_JP.UTF-8
@@ -45,11 +39,7 @@ en)
     ;;
 esac
 
-source "$(dirname "$0")/../checks.sh"
-finish() {
-    WINEPREFIX=$(realpath -m "$prefix") /usr/lib/wine/wineserver -k 2>/dev/null
-    wait
-}
+source "$(dirname "$0")/installer.sh" "$@"
 
 texts() {
     "$wine_run" "$prefix" "$probe" | tr -d '\r'
@@ -98,25 +88,11 @@ page() {
     REPLY=$shown
 }
 
-scratch=$(mktemp -d)
-trap 'finish; rm -rf "$scratch"' EXIT
-cpack -G NSIS --config "$build/CPackConfig.cmake" -B "$scratch" >"$scratch/cpack.log" 2>&1 ||
-    { cat "$scratch/cpack.log"; echo "FAIL: cpack -G NSIS failed"; exit 1; }
-rm -rf "$prefix"
-"$wine_run" "$prefix"
-windows_path() {
-    "$wine_run" "$prefix" winepath -w "$1" | tr -d '\r'
-}
-user=$("$wine_run" "$prefix" cmd /c echo %USERNAME% | tr -d '\r')
-installer=potetoko-1.0.2-win64.exe
+install_folder "$mode"
 if [ "$mode" = user ]; then
-    folder="C:\\users\\$user\\AppData\\Local\\Programs\\potetoko"
-    installed="$prefix/drive_c/users/$user/AppData/Local/Programs/potetoko"
-    "$wine_run" "$prefix" "$(windows_path "$unelevated")" "$(windows_path "$scratch/$installer")" &
+    "$wine_run" "$prefix" "$(windows_path "$unelevated")" "$(windows_path "$installer")" &
 else
-    folder='C:\Program Files\potetoko'
-    installed="$prefix/drive_c/Program Files/potetoko"
-    "$wine_run" "$prefix" "$scratch/$installer" /AllUsers &
+    "$wine_run" "$prefix" "$installer" /AllUsers &
 fi
 # Which rights a running program holds, and what started it.
 rights() {
@@ -124,9 +100,10 @@ rights() {
 }
 
 page welcome "$welcome"
-shown=$(rights "$installer")
+installer_name=$(basename "$installer")
+shown=$(rights "$installer_name")
 echo "$shown"
-matches "$shown" "^$installer pid [0-9]+ " "the installer runs"
+matches "$shown" "^$installer_name pid [0-9]+ " "the installer runs"
 installer_pid=$(awk '{ print $3 }' <<<"$shown")
 if [ "$mode" = user ]; then
     matches "$shown" " unelevated_run\.exe token limited$" "the installer runs without elevation"
@@ -158,7 +135,7 @@ press_enter
 # The game, started by the installer from where it was installed.
 shown=$(wait_for_text '"のこり 30 point"') && ok "the game started from the last page" ||
     fail "no game window after the last page: $shown"
-[ -f "$installed/bin/potetoko.exe" ] && ok "the game is installed in $folder" ||
+[ -f "$root/bin/potetoko.exe" ] && ok "the game is installed in $folder" ||
     fail "the game is not installed in $folder"
 # Started through the shell, so it does not inherit the installer's rights. Windows hands the
 # program to the signed-in user's running Explorer; Wine's explorer.exe starts it itself, with

@@ -6,20 +6,14 @@
 # mode puts them, the per-user install writes nothing under HKLM or Program Files, and after
 # each uninstall no file, folder or registry key is left in the prefix and nothing new in the
 # tester's home.
-# Usage: tests/win32/package.sh wine_run.sh prefix potetoko.exe build-dir windres objdump
-#        unelevated_run.exe token_probe.exe
+# Usage: tests/win32/package.sh wine_run.sh prefix build-dir unelevated_run.exe token_probe.exe
+#        potetoko.exe windres objdump
 set -uo pipefail
 
-wine_run=$1
-prefix=$2
-program=$3
-build=$4
-windres=$5
-objdump=$6
-unelevated=$7
-probe=$8
-
-source "$(dirname "$0")/../checks.sh"
+program=$6
+windres=$7
+objdump=$8
+source "$(dirname "$0")/installer.sh" "$@"
 
 resources=$("$windres" -i "$program" -O rc) || fail "windres could not read $program"
 contains "$resources" "FILEVERSION 1, 0, 0, 2" "the file version"
@@ -40,24 +34,8 @@ for dll in $dlls; do
     if [[ "$system_dlls" == *" $dll "* ]]; then ok "needs $dll, a system DLL"; else fail "needs $dll"; fi
 done
 
-scratch=$(mktemp -d)
-trap 'rm -rf "$scratch"' EXIT
-cpack -G NSIS --config "$build/CPackConfig.cmake" -B "$scratch" >"$scratch/cpack.log" 2>&1 ||
-    { cat "$scratch/cpack.log"; fatal "cpack -G NSIS failed"; }
-installer="$scratch/potetoko-1.0.2-win64.exe"
-[ -f "$installer" ] || { fail "cpack made no potetoko-1.0.2-win64.exe"; ls "$scratch"; exit 1; }
-ok "cpack made $(basename "$installer"), $(stat -c %s "$installer") bytes"
-
-# A fresh copy of the prefix: nothing left over from an earlier run that failed half way.
-rm -rf "$prefix"
-"$wine_run" "$prefix"
-windows_path() {
-    "$wine_run" "$prefix" winepath -w "$1" | tr -d '\r'
-}
 installer_path=$(windows_path "$installer")
 unelevated_path=$(windows_path "$unelevated")
-user=$("$wine_run" "$prefix" cmd /c echo %USERNAME% | tr -d '\r')
-[ -n "$user" ] || fail "Wine names no user"
 
 # What Wine's menu builder would write into the tester's home for a shortcut: menu entries,
 # menus, icons, folders and file types.
@@ -109,9 +87,8 @@ check_home() {
 install_and_remove() {
     local mode=$1 own=${2:-} folder root shortcut key hive switch run=()
     progress "the install for $mode${own:+ into $own}, and its removal"
+    install_folder "$mode"
     if [ "$mode" = user ]; then
-        folder="C:\\users\\$user\\AppData\\Local\\Programs\\potetoko"
-        root="$prefix/drive_c/users/$user/AppData/Local/Programs/potetoko"
         shortcut="$prefix/drive_c/users/$user/AppData/Roaming/Microsoft/Windows/Start Menu/Programs/ぽてとこ.lnk"
         key='HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\potetoko'
         hive=user.reg
@@ -119,8 +96,6 @@ install_and_remove() {
         run=("$unelevated_path")
         echo "--- for the signed-in user, not elevated"
     else
-        folder='C:\Program Files\potetoko'
-        root="$prefix/drive_c/Program Files/potetoko"
         shortcut="$prefix/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/ぽてとこ.lnk"
         key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\potetoko'
         hive=system.reg
@@ -134,7 +109,7 @@ install_and_remove() {
         root="$prefix/drive_c/$own"
         echo "--- in a folder of one's own, $folder"
     fi
-    check "$("$wine_run" "$prefix" "${run[@]}" "$(windows_path "$probe")" | tr -d '\r')" \
+    check "$("$wine_run" "$prefix" "${run[@]}" "$(windows_path "$token_probe")" | tr -d '\r')" \
         "self token $([ "$mode" = user ] && echo limited || echo full)" "the installer's rights"
 
     if [ -n "$own" ]; then

@@ -117,18 +117,52 @@ std::vector<Ground> findGrounds(const std::vector<ui::Control *> &stack) {
     return grounds;
 }
 
+// Makes what shows one window's controls, in three steps taken in order: the views, their focus
+// order, and the clocks of the window's timers.
+class ControlBuilder {
+public:
+    ControlBuilder(ui::Window &window, QWidget *surface, WindowPeer &windowPeer,
+                   Dispatcher &dispatcher)
+        : m_window(window)
+        , m_surface(surface)
+        , m_windowPeer(windowPeer)
+        , m_dispatcher(dispatcher)
+        , m_announcer(hasNews(window) ? new Announcer(surface) : nullptr) {
+        m_windowPeer.setAnnouncer(m_announcer);
+    }
+
+    void buildViews();
+    void buildFocusOrder();
+    void buildClocks();
+
+private:
+    // Only a window with news has a notification: a reader says an empty one as it is shown.
+    static bool hasNews(const ui::Window &window) {
+        const std::vector<ui::Control *> &stack = window.controls();
+        return std::any_of(stack.begin(), stack.end(), [](const ui::Control *control) {
+            return control->kind() == ui::Control::Kind::Label &&
+                   static_cast<const ui::Label *>(control)->isLive();
+        });
+    }
+
+    void buildTrack(const Ground &ground);
+    // The control's own view; null for a kind that only a track draws.
+    QWidget *buildView(ui::Control &control);
+    QWidget *buildLabel(ui::Label &label);
+    QWidget *buildButton(ui::CommandButton &button);
+    QWidget *buildPicture(ui::PictureBox &box);
+
+    ui::Window &m_window;
+    QWidget *m_surface;
+    WindowPeer &m_windowPeer;
+    Dispatcher &m_dispatcher;
+    Announcer *m_announcer;
+};
+
 // Creation order is stacking order, so the views are made bottom first. A ground and its
 // members become one track, stacked where its topmost member is.
-void buildControls(ui::Window &window, QWidget *surface, WindowPeer &windowPeer,
-                   Dispatcher &dispatcher) {
-    const std::vector<ui::Control *> &stack = window.controls();
-    // Only a window with news has a notification: a reader says an empty one as it is shown.
-    const bool hasNews = std::any_of(stack.begin(), stack.end(), [](const ui::Control *control) {
-        return control->kind() == ui::Control::Kind::Label &&
-               static_cast<const ui::Label *>(control)->isLive();
-    });
-    Announcer *announcer = hasNews ? new Announcer(surface) : nullptr;
-    windowPeer.setAnnouncer(announcer);
+void ControlBuilder::buildViews() {
+    const std::vector<ui::Control *> &stack = m_window.controls();
     const std::vector<Ground> grounds = findGrounds(stack);
     std::vector<const Ground *> groundOf(stack.size(), nullptr);
     for (const Ground &ground : grounds) {
@@ -137,63 +171,73 @@ void buildControls(ui::Window &window, QWidget *surface, WindowPeer &windowPeer,
             groundOf[j] = &ground;
     }
     for (std::size_t i = 0; i < stack.size(); ++i) {
-        ui::Control *control = stack[i];
-        QWidget *view = nullptr;
         if (const Ground *ground = groundOf[i]) {
-            if (i != ground->members.back())
-                continue;
-            auto *track =
-                new TrackView(static_cast<ui::Label &>(*stack[ground->at]), window, surface);
-            for (std::size_t j : ground->members)
-                track->adopt(*stack[j]);
-            for (std::size_t j : ground->through)
-                track->showThrough(*stack[j]);
-            windowPeer.adopt(track);
-            track->setFocusPolicy(Qt::NoFocus);
-            continue;
+            if (i == ground->members.back())
+                buildTrack(*ground);
+        } else if (QWidget *view = buildView(*stack[i])) {
+            view->setFocusPolicy(Qt::NoFocus);
         }
-        switch (control->kind()) {
-        case ui::Control::Kind::Label: {
-            auto &label = static_cast<ui::Label &>(*control);
-            auto *labelPeer = placed(new LabelPeer(label, window, surface), label);
-            labelPeer->setGeometry(toQRect(ui::pixelRect(label.place())));
-            labelPeer->setFont(designFont(label.font()));
-            labelPeer->setAnnouncer(announcer);
-            windowPeer.adopt(labelPeer);
-            view = labelPeer;
-            break;
-        }
-        case ui::Control::Kind::CommandButton: {
-            auto &button = static_cast<ui::CommandButton &>(*control);
-            auto *buttonPeer = placed(new ButtonPeer(button, dispatcher, surface), button);
-            buttonPeer->setGeometry(toQRect(ui::pixelRect(button.place())));
-            buttonPeer->setFont(designFont(button.font()));
-            windowPeer.adopt(buttonPeer);
-            view = buttonPeer;
-            break;
-        }
-        case ui::Control::Kind::PictureBox: {
-            auto &box = static_cast<ui::PictureBox &>(*control);
-            const QRect place = toQRect(ui::pixelRect(box.place()));
-            auto *picturePeer = new PicturePeer(box, surface);
-            picturePeer->resize(place.size());
-            picturePeer->move(picturePeer->x(), place.y());
-            windowPeer.adopt(placed(picturePeer, box));
-            view = picturePeer;
-            break;
-        }
-        case ui::Control::Kind::Line:
-            // The designs draw their lines on a ground only.
-            Q_ASSERT(false);
-            continue;
-        }
-        view->setFocusPolicy(Qt::NoFocus);
     }
+}
 
-    // Pictures a track draws take the focus through it; a click gives it to a picture, not to
-    // the ground around it.
+void ControlBuilder::buildTrack(const Ground &ground) {
+    const std::vector<ui::Control *> &stack = m_window.controls();
+    auto *track = new TrackView(static_cast<ui::Label &>(*stack[ground.at]), m_window, m_surface);
+    for (std::size_t j : ground.members)
+        track->adopt(*stack[j]);
+    for (std::size_t j : ground.through)
+        track->showThrough(*stack[j]);
+    m_windowPeer.adopt(track);
+    track->setFocusPolicy(Qt::NoFocus);
+}
+
+QWidget *ControlBuilder::buildView(ui::Control &control) {
+    switch (control.kind()) {
+    case ui::Control::Kind::Label:
+        return buildLabel(static_cast<ui::Label &>(control));
+    case ui::Control::Kind::CommandButton:
+        return buildButton(static_cast<ui::CommandButton &>(control));
+    case ui::Control::Kind::PictureBox:
+        return buildPicture(static_cast<ui::PictureBox &>(control));
+    case ui::Control::Kind::Line:
+        // The designs draw their lines on a ground only.
+        Q_ASSERT(false);
+        break;
+    }
+    return nullptr;
+}
+
+QWidget *ControlBuilder::buildLabel(ui::Label &label) {
+    auto *labelPeer = placed(new LabelPeer(label, m_window, m_surface), label);
+    labelPeer->setGeometry(toQRect(ui::pixelRect(label.place())));
+    labelPeer->setFont(designFont(label.font()));
+    labelPeer->setAnnouncer(m_announcer);
+    m_windowPeer.adopt(labelPeer);
+    return labelPeer;
+}
+
+QWidget *ControlBuilder::buildButton(ui::CommandButton &button) {
+    auto *buttonPeer = placed(new ButtonPeer(button, m_dispatcher, m_surface), button);
+    buttonPeer->setGeometry(toQRect(ui::pixelRect(button.place())));
+    buttonPeer->setFont(designFont(button.font()));
+    m_windowPeer.adopt(buttonPeer);
+    return buttonPeer;
+}
+
+QWidget *ControlBuilder::buildPicture(ui::PictureBox &box) {
+    const QRect place = toQRect(ui::pixelRect(box.place()));
+    auto *picturePeer = new PicturePeer(box, m_surface);
+    picturePeer->resize(place.size());
+    picturePeer->move(picturePeer->x(), place.y());
+    m_windowPeer.adopt(placed(picturePeer, box));
+    return picturePeer;
+}
+
+// Pictures a track draws take the focus through it; a click gives it to a picture, not to the
+// ground around it.
+void ControlBuilder::buildFocusOrder() {
     QWidget *previous = nullptr;
-    for (ui::Control *control : window.tabOrder()) {
+    for (ui::Control *control : m_window.tabOrder()) {
         QWidget *view = widgetShowing(*control);
         if (view == previous)
             continue;
@@ -202,15 +246,31 @@ void buildControls(ui::Window &window, QWidget *surface, WindowPeer &windowPeer,
             QWidget::setTabOrder(previous, view);
         previous = view;
     }
-    if (const ui::Control *first = window.nextInTabOrder(nullptr)) {
+    if (const ui::Control *first = m_window.nextInTabOrder(nullptr)) {
         if (TrackView *track = TrackView::drawing(*first))
             track->focusPicture(*first, Qt::OtherFocusReason);
         else
             widgetShowing(*first)->setFocus();
     }
+}
 
-    for (ui::Timer *timer : window.timers())
-        windowPeer.adopt(new TimerPeer(*timer, dispatcher, surface->window()));
+void ControlBuilder::buildClocks() {
+    for (ui::Timer *timer : m_window.timers())
+        m_windowPeer.adopt(new TimerPeer(*timer, m_dispatcher, m_surface->window()));
+}
+
+// The menu's commands stand on the bar itself; a click runs the entry's handler while the
+// window still shows its model.
+void buildMenuBar(MainWindowWidget &main, ui::Window &window, Dispatcher &dispatcher) {
+    main.menuBar()->setNativeMenuBar(false);
+    for (ui::MenuEntry *entry : window.menu()) {
+        QAction *action = main.menuBar()->addAction(toQString(entry->caption()));
+        action->setObjectName(QString::fromStdString(entry->name()));
+        QObject::connect(action, &QAction::triggered, &main, [entry, &main, &dispatcher] {
+            if (main.windowPeer().window())
+                dispatcher.run([entry] { entry->click(); });
+        });
+    }
 }
 
 } // namespace
@@ -347,15 +407,7 @@ QWidget *buildWindow(ui::Window &window, Dispatcher &dispatcher) {
     WindowPeer *windowPeer = nullptr;
     if (window.style() == ui::Window::Style::Main) {
         auto *main = new MainWindowWidget(window);
-        main->menuBar()->setNativeMenuBar(false);
-        for (ui::MenuEntry *entry : window.menu()) {
-            QAction *action = main->menuBar()->addAction(toQString(entry->caption()));
-            action->setObjectName(QString::fromStdString(entry->name()));
-            QObject::connect(action, &QAction::triggered, main, [entry, main, &dispatcher] {
-                if (main->windowPeer().window())
-                    dispatcher.run([entry] { entry->click(); });
-            });
-        }
+        buildMenuBar(*main, window, dispatcher);
         surface = new QWidget(main);
         surface->setFixedSize(client);
         main->setCentralWidget(surface);
@@ -376,7 +428,10 @@ QWidget *buildWindow(ui::Window &window, Dispatcher &dispatcher) {
     top->setAccessibleDescription(toQString(window.accessibleDescription()));
     windowPeer->setSurface(surface);
     paintBackground(surface, window.resolve(window.background()));
-    buildControls(window, surface, *windowPeer, dispatcher);
+    ControlBuilder controls(window, surface, *windowPeer, dispatcher);
+    controls.buildViews();
+    controls.buildFocusOrder();
+    controls.buildClocks();
     windowPeer->changed();
     if (window.style() == ui::Window::Style::FixedDialog)
         keepOffTaskbar(top);

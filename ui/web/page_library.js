@@ -49,8 +49,10 @@ var PotetokoPage = {
       Page.again.textContent = 'あたらしいゲームをはじめる';
       Page.again.addEventListener('click', function() { Page.push(Page.NEW_GAME, 0); });
 
+      // A dialog, as the element is, not an alert dialog: Orca reads an alert each time Chromium
+      // adds it to the page (twice a showing) and again as OK takes the focus. A dialog is read
+      // once, as the focus comes in: its title, its text (the description) and OK.
       var box = Page.box = make('dialog', 'box', document.body);
-      box.setAttribute('role', 'alertdialog');
       var bar = make('div', 'titlebar', box);
       Page.boxTitle = make('span', 'title', bar);
       Page.boxTitle.id = 'box-title';
@@ -653,6 +655,9 @@ var PotetokoPage = {
       if (Page.boxId !== id || Page.box.open) return;
       // News already said outside would be said again once the page is no longer inert.
       Page.announcer.replaceChildren();
+      // Orca says nothing of a focus that comes into the box from a board gone inert when the
+      // page's selection lies before OK, or when there is none, as after a load: it goes after.
+      getSelection().collapse(document.body, document.body.childNodes.length);
       Page.box.showModal();
       Page.boxOk.focus();
     }, Math.max(0, wait));

@@ -22,10 +22,15 @@ public:
     SystemDesktop &operator=(const SystemDesktop &) = delete;
 
     Rgb systemColor(SystemColor color) const override;
+    // user32's box, modal to the owner's window, widened where its title would not fit.
+    // Its own loop dispatches the program's messages, so the timers tick while it is open.
     void message(Window &owner, const Text &text) override;
     void beep() override;
+    // The message loop of run() ends once the running handler has returned.
     void endProgram() override;
+    // A window already shown comes to the front.
     void show(Window &window) override;
+    // Closing the last window ends the program.
     void close(Window &window) override;
 
     // Runs until the program ends; returns its exit code.
