@@ -210,6 +210,9 @@ class Player:
         self.focus = None
         # Where in the speech the focus last arrived.
         self.arrived = 0
+        # How many keys each walk took, by where it began, where it went and the key: a walk
+        # taken again is typed at once, as a player who knows the board types it.
+        self.walks = {}
 
     def key(self, key):
         mark = self.speech.mark()
@@ -239,14 +242,37 @@ class Player:
 
     def tab_to(self, name, key="Tab"):
         """Tab (or shift+Tab) until Orca says the focus is on name. Tab moves the focus once."""
-        for _ in range(20):
+        walk = (self.focus, name, key)
+        known = self.focus != name and self.walks.get(walk)
+        if known:
+            mark = self.speech.mark()
+            xdotool("key", "--delay", "50", *[key] * known)
+            if self.last_focus(mark, name) == name:
+                return True
+        for presses in range(20):
             if self.focus == name:
+                if not known and walk[0] is not None:
+                    self.walks[walk] = presses
                 return True
             mark = self.key(key)
             if self.focus_after(mark, settle=False, leaving=self.focus) is None:
                 return check(False, f"Orca says where {key} took the focus, on the way to {name}: "
                                     f"{self.speech.since(mark)}")
         return check(False, f"{key} reaches {name}")
+
+    def last_focus(self, mark, wanted, timeout=3.0):
+        """Where the focus is after keys typed at once since mark: as soon as the last control
+        Orca names is wanted, else the last it named once the time is up."""
+        end = time.monotonic() + timeout
+        while True:
+            names = [n for n in map(focused_name, self.speech.since(mark)) if n]
+            if (names and names[-1] == wanted) or time.monotonic() > end:
+                break
+            self.board.tick()
+            time.sleep(0.05)
+        self.focus = names[-1] if names else None
+        self.arrived = mark
+        return self.focus
 
     def press(self, key, wanted, what, timeout=15.0):
         mark = self.key(key)
