@@ -251,7 +251,7 @@ class Player:
                 return True
         for presses in range(20):
             if self.focus == name:
-                if not known and walk[0] is not None:
+                if presses and not known and walk[0] is not None:
                     self.walks[walk] = presses
                 return True
             mark = self.key(key)
