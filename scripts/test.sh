@@ -38,9 +38,13 @@ export POTETOKO_DEPS_CHECKED=1
 # are cores: more, and tests that time a race or read a live accessibility tree see the load.
 # On fewer cores one after another, as POTETOKO_PARALLEL_LEGS=no asks anywhere.
 parallel=${POTETOKO_PARALLEL_LEGS:-$([ "$(nproc)" -ge 8 ] && echo yes || echo no)}
+web_jobs=${POTETOKO_TEST_JOBS:-}
 if [ "$parallel" = yes ] && [ -z "${POTETOKO_TEST_JOBS:-}" ]; then
     export POTETOKO_TEST_JOBS
     POTETOKO_TEST_JOBS=$((($(nproc) + 1) / 2))
+    # ctest counts two cores for a browser test, so that leg gets twice the slots to run as
+    # many tests at a time as the others.
+    web_jobs=$((POTETOKO_TEST_JOBS * 2))
 fi
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/potetoko-test.XXXXXX")
 trap 'rm -rf "$scratch"' EXIT
@@ -59,8 +63,11 @@ run_leg() {
     local script flag leg_start leg_status=0
     read -r script flag <<<"${legs[$1]}"
     leg_start=$(date +%s)
+    local jobs=${POTETOKO_TEST_JOBS:-}
+    [ "$script" != test_web.sh ] || jobs=$web_jobs
     # shellcheck disable=SC2086
-    POTETOKO_SUMMARY=$scratch/summary-$1 scripts/$script ${flag:-} "${@:2}" || leg_status=$?
+    POTETOKO_TEST_JOBS=$jobs POTETOKO_SUMMARY=$scratch/summary-$1 scripts/$script ${flag:-} \
+        "${@:2}" || leg_status=$?
     echo $(($(date +%s) - leg_start)) >"$scratch/time-$1"
     return "$leg_status"
 }
