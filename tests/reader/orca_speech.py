@@ -88,6 +88,3 @@ class Speech:
             if tick:
                 tick()
             time.sleep(0.02)
-
-    def count(self, mark, text):
-        return sum(1 for s in self.since(mark) if text in s)
