@@ -1,5 +1,6 @@
 #include "fonts.h"
 #include "main_window.h"
+#include "platform.h"
 #include "product.h"
 #include "qt_desktop.h"
 #include "rules/random_source.h"
@@ -7,6 +8,8 @@
 #include <QApplication>
 
 int main(int argc, char *argv[]) {
+    if (!ui::qt::preparePlatform())
+        return 1;
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("potetoko"));
     QApplication::setApplicationVersion(QString::fromLatin1(ui::versionText));
