@@ -250,7 +250,9 @@ private:
             click(std::to_string(k % 6 + 1), m_form.horse(k % 6 + 1).stakeButton);
         if (chance(6)) {
             click("redo", m_form.redoButton);
-            stake(horse(), 1 + m_choice() % 8);
+            // In two statements: the order in which arguments are evaluated is the compiler's.
+            const unsigned clicks = 1 + m_choice() % 8;
+            stake(horse(), clicks);
         }
     }
 
@@ -326,28 +328,35 @@ std::string firstDifference(const std::string &expected, const std::string &actu
 
 } // namespace
 
+// Each game is hashed as soon as it has been played: 200 transcripts would not fit in the
+// browser build's memory.
 TEST_CASE("seededGamesPlayAsRecorded") {
-    std::vector<std::string> transcripts;
-    for (std::uint32_t seed = 1; seed <= games; ++seed)
-        transcripts.push_back(Player(seed).play());
+    std::string firstGame;
+    std::vector<std::string> hashes;
+    for (std::uint32_t seed = 1; seed <= games; ++seed) {
+        const std::string transcript = Player(seed).play();
+        hashes.push_back(hexOf(fnv1a(transcript)));
+        if (seed == 1)
+            firstGame = transcript;
+    }
 
     if (const char *out = std::getenv("POTETOKO_TRANSCRIPT_WRITE")) {
         std::ofstream file(out, std::ios::binary);
         file << "# " << games << " seeded games of the scripted player in core_transcript.cpp:"
              << " the seed, then the FNV-1a hash of the game's transcript\n";
         for (std::uint32_t seed = 1; seed <= games; ++seed)
-            file << seed << ' ' << hexOf(fnv1a(transcripts[seed - 1])) << '\n';
-        file << "# game 1\n" << transcripts.front();
+            file << seed << ' ' << hashes[seed - 1] << '\n';
+        file << "# game 1\n" << firstGame;
         MESSAGE("wrote ", out);
         return;
     }
 
     const Fixture fixture = parse(fixtureText());
     REQUIRE(fixture.hashes.size() == games);
-    const std::string firstGame = firstDifference(fixture.firstGame, transcripts.front());
-    CHECK_MESSAGE(firstGame.empty(), "game 1, ", firstGame);
+    const std::string difference = firstDifference(fixture.firstGame, firstGame);
+    CHECK_MESSAGE(difference.empty(), "game 1, ", difference);
     for (std::uint32_t seed = 1; seed <= games; ++seed) {
         CAPTURE(seed);
-        CHECK(hexOf(fnv1a(transcripts[seed - 1])) == fixture.hashes[seed - 1]);
+        CHECK(hashes[seed - 1] == fixture.hashes[seed - 1]);
     }
 }
