@@ -20,6 +20,11 @@ test_packages=(xvfb xauth binutils-mingw-w64-x86-64 desktop-file-utils appstream
 reader_packages=(orca speech-dispatcher speech-dispatcher-espeak-ng at-spi2-core dbus-daemon
     xvfb xdotool openbox x11-utils procps)
 test_packages+=("${reader_packages[@]}")
+# The release package built twice from copies of the tree, hardening-check for its program.
+test_packages+=(git devscripts)
+# The program on Wayland compositors as Debian's desktops run it, headless: its platform plugin,
+# the compositors, keys typed into them, their screenshots and protocols.
+test_packages+=(qt6-wayland sway weston mutter wtype grim wayland-utils)
 # The measurements (--bench, scripts/bench.sh and scripts/bench_windows.sh): clicks, GNU time
 # for the peak RSS, instruction counts, and xtrace for the X requests.
 bench_packages=(xvfb xdotool time valgrind xtrace)

@@ -1,5 +1,6 @@
 #include "fonts.h"
 #include "main_window.h"
+#include "platform.h"
 #include "product.h"
 #include "qt_desktop.h"
 #include "rules/random_source.h"
@@ -43,6 +44,8 @@ int main(int argc, char *argv[]) {
         noDisplay("there is no display (DISPLAY and WAYLAND_DISPLAY are unset)");
         return 1;
     }
+    if (!ui::qt::preparePlatform())
+        return 1;
     qtHandler = qInstallMessageHandler(openingHandler);
     QApplication app(argc, argv);
     qInstallMessageHandler(qtHandler);
