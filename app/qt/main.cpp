@@ -1,10 +1,13 @@
 #include "fonts.h"
+#include "language.h"
 #include "main_window.h"
 #include "product.h"
 #include "qt_desktop.h"
 #include "rules/random_source.h"
 
 #include <QApplication>
+
+#include <cstdlib>
 
 int main(int argc, char *argv[]) {
     QApplication app(argc, argv);
@@ -14,6 +17,7 @@ int main(int argc, char *argv[]) {
     QGuiApplication::setDesktopFileName(QString::fromLatin1(ui::desktopFileId));
     ui::qt::installFontSubstitutes();
 
+    ui::chooseLanguage(ui::environmentLanguages([](const char *name) { return std::getenv(name); }));
     ui::qt::SystemServices services;
     ui::qt::QtDesktop desktop(services);
     rules::Mt19937Source random(rules::clockSeed());

@@ -69,13 +69,16 @@ function(require file text)
     endif()
 endfunction()
 require("${desktop}" "Name=ぽてとこ\n")
+# The catalogues merged in: the design's Japanese first, English beside it.
+require("${desktop}" "GenericName=競馬ゲーム\n")
+require("${desktop}" "GenericName[en]=Horse-Race Game\n")
 # By its full path: a prefix's games folder need not be on the PATH.
 require("${desktop}" "Exec=${PREFIX}/${PROGRAM_DIR}/potetoko\n")
 require("${desktop}" "Icon=${APP_ID}\n")
 require("${metainfo}" "<id>${APP_ID}</id>")
 require("${metainfo}" "<launchable type=\"desktop-id\">${APP_ID}.desktop</launchable>")
 require("${metainfo}" "<release version=\"${VERSION}\" date=\"${RELEASE_DATE}\">")
-require("${metainfo}" "<p xml:lang=\"ja\">")
+require("${metainfo}" "<summary xml:lang=\"en\">Bet your points on six horses over eight races</summary>")
 require("${metainfo}" "<content_attribute id=\"money-gambling\">moderate</content_attribute>")
 
 # The manual pages in both languages and the changelog, compressed, each for this version.
