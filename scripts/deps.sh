@@ -6,7 +6,7 @@
 set -euo pipefail
 
 # The game's build (scripts/run.sh).
-build_packages=(cmake g++ make pkgconf qt6-base-dev libxcb1-dev fonts-ipafont-gothic)
+build_packages=(cmake g++ make pkgconf qt6-base-dev libxcb1-dev fonts-ipafont-gothic gettext)
 # The tests (--tests, scripts/test.sh). The Windows leg: the cross compiler, Wine to run its
 # tests, NSIS for the installer, and a desktop with a window manager to play the program on;
 # lintian for the Debian package.
@@ -18,6 +18,11 @@ test_packages=(xvfb xauth binutils-mingw-w64-x86-64 desktop-file-utils appstream
 reader_packages=(orca speech-dispatcher speech-dispatcher-espeak-ng at-spi2-core dbus-daemon
     xvfb xdotool openbox x11-utils procps)
 test_packages+=("${reader_packages[@]}")
+# The release package built twice from copies of the tree, hardening-check for its program.
+test_packages+=(git devscripts)
+# The program on Wayland compositors as Debian's desktops run it, headless: its platform plugin,
+# the compositors, keys typed into them, their screenshots and protocols.
+test_packages+=(qt6-wayland sway weston mutter wtype grim wayland-utils)
 # The measurements (--bench, scripts/bench.sh and scripts/bench_windows.sh): clicks, GNU time
 # for the peak RSS, instruction counts, and xtrace for the X requests.
 bench_packages=(xvfb xdotool time valgrind xtrace)

@@ -1,6 +1,7 @@
 #include "fonts.h"
 #include "language.h"
 #include "main_window.h"
+#include "platform.h"
 #include "product.h"
 #include "qt_desktop.h"
 #include "rules/random_source.h"
@@ -10,6 +11,8 @@
 #include <cstdlib>
 
 int main(int argc, char *argv[]) {
+    if (!ui::qt::preparePlatform())
+        return 1;
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("potetoko"));
     QApplication::setApplicationVersion(QString::fromLatin1(ui::versionText));
