@@ -163,8 +163,8 @@ void MainWindow::settleRace() {
 
     if (raceNumber->caption() == numberText(rules::raceCount)) {
         desktop().message(*this, ui::tr(u"全レースしゅーりょーしましたっ\rおつかれさまでしたー"));
-        desktop().message(*this,
-                          ui::trFormat(u"さいしゅうけっか　%sぽいんとでした。", {numberText(points)}));
+        desktop().message(
+            *this, ui::trFormat(u"さいしゅうけっか　%sぽいんとでした。", {numberText(points)}));
         desktop().message(*this, ui::tr(u"またあそんでねっ。　ばいばーい。"));
         desktop().endProgram();
         return;

@@ -40,11 +40,11 @@ AboutDialog::AboutDialog(Desktop &desktop)
                             FontSize::Pt1575, Text{}, face, black);
     versionLabel = add<Label>(designName::versionLabel, TwipsRect{840, 840, 2325, 225},
                               FontSize::Default, Text{}, face, text);
-    descriptionLabel = add<Label>(designName::descriptionLabel, TwipsRect{840, 1125, 2115, 1290},
-                                  FontSize::Default,
-                                  tr(u"ご感想や不具合のお知らせは、配布元の連絡先までお寄せください。") +
-                                      tr(u"がんばって予想してねっ。"),
-                                  face, black);
+    descriptionLabel = add<Label>(
+        designName::descriptionLabel, TwipsRect{840, 1125, 2115, 1290}, FontSize::Default,
+        tr(u"ご感想や不具合のお知らせは、配布元の連絡先までお寄せください。") +
+            tr(u"がんばって予想してねっ。"),
+        face, black);
 
     okButton = add<CommandButton>(designName::okButton, TwipsRect{1080, 2640, 1310, 345},
                                   FontSize::Default, tr(u"OK"));
@@ -63,9 +63,9 @@ void AboutDialog::fillTexts() {
         return fromAscii(std::to_string(value));
     };
     setCaption(trFormat(u"%sのﾊﾞｰｼﾞｮﾝ情報", {applicationTitle}));
-    versionLabel->setCaption(trFormat(u"ﾊﾞｰｼﾞｮﾝ %s", {number(versionMajor) + u"." +
-                                                        number(versionMinor) + u"." +
-                                                        number(versionRevision)}));
+    versionLabel->setCaption(trFormat(
+        u"ﾊﾞｰｼﾞｮﾝ %s",
+        {number(versionMajor) + u"." + number(versionMinor) + u"." + number(versionRevision)}));
     titleLabel->setCaption(applicationTitle);
     // Readers read a dialog's labels only when they look like sentences of several words.
     setAccessibleDescription(titleLabel->caption() + announcementSeparator() +

@@ -3,7 +3,6 @@
 #include "catalogue_files.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstdint>
 #include <span>
 
@@ -31,7 +30,8 @@ public:
         m_count = word(8);
         m_keys = word(12);
         m_translations = word(16);
-        if (m_keys + 8ull * m_count > bytes.size() || m_translations + 8ull * m_count > bytes.size())
+        if (m_keys + 8ull * m_count > bytes.size() ||
+            m_translations + 8ull * m_count > bytes.size())
             m_count = 0;
     }
 
@@ -98,15 +98,18 @@ std::vector<std::string> candidates(const std::string &name) {
     std::replace(base.begin(), base.end(), '-', '_');
     const std::size_t underscore = base.find('_');
     std::string language = base.substr(0, underscore);
-    std::transform(language.begin(), language.end(), language.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    // ASCII only, whatever the C library's locale.
+    std::transform(language.begin(), language.end(), language.begin(), [](char c) {
+        return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    });
     if (language.empty())
         return {};
     if (underscore == std::string::npos)
         return {language};
     std::string country = base.substr(underscore + 1);
-    std::transform(country.begin(), country.end(), country.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    std::transform(country.begin(), country.end(), country.begin(), [](char c) {
+        return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+    });
     return {language + "_" + country, language};
 }
 
@@ -187,8 +190,8 @@ std::vector<std::string> availableLanguages() {
     return languages;
 }
 
-std::vector<std::string> environmentLanguages(
-    const std::function<const char *(const char *)> &variable) {
+std::vector<std::string>
+environmentLanguages(const std::function<const char *(const char *)> &variable) {
     const auto value = [&](const char *name) {
         const char *set = variable(name);
         return std::string(set ? set : "");

@@ -44,7 +44,7 @@ std::vector<std::string> languageList(std::string_view list);
 // POSIX locale (LANGUAGE is ignored there), else LANGUAGE's list, then the first of LC_ALL,
 // LC_MESSAGES and LANG that is set. Only the names are read, so a locale that is not
 // generated still picks its catalogue.
-std::vector<std::string> environmentLanguages(
-    const std::function<const char *(const char *)> &variable);
+std::vector<std::string>
+environmentLanguages(const std::function<const char *(const char *)> &variable);
 
 } // namespace ui

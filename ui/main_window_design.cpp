@@ -121,7 +121,6 @@ constexpr std::array<const char16_t *, MainWindowDesign::horseCount> placeTexts{
 constexpr std::array<const char16_t *, MainWindowDesign::horseCount> slotNames{
     trNoop(u"1着"), trNoop(u"2着"), trNoop(u"3着"), trNoop(u"4着"), trNoop(u"5着"), trNoop(u"6着")};
 
-
 Text digitText(int k) {
     return fromAscii(std::to_string(k));
 }
@@ -182,8 +181,8 @@ void MainWindowDesign::createHeadings() {
                                     FontSize::Pt1425, u"1 2 3 4 5 6");
     oddsUnits = addLabel(designName::oddsUnits, {2400, 120, 615, 1695}, FontSize::Pt1425,
                          tr(u"ばいばいばいばいばいばい"));
-    balanceCaption =
-        addLabel(designName::balanceCaption, {3120, 1080, 735, 375}, FontSize::Pt1425, tr(u"のこり"));
+    balanceCaption = addLabel(designName::balanceCaption, {3120, 1080, 735, 375}, FontSize::Pt1425,
+                              tr(u"のこり"));
     balance = addLabel(designName::balance, {3840, 1080, 1095, 375}, FontSize::Pt1425);
     balance->setAlignment(Align::Right);
     balanceUnit =
@@ -192,8 +191,8 @@ void MainWindowDesign::createHeadings() {
         addLabel(designName::raceNumberPrefix, {6000, 1080, 375, 375}, FontSize::Pt1575, tr(u"第"));
     raceNumber = addLabel(designName::raceNumber, {6360, 1080, 375, 375}, FontSize::Pt1575, u"1");
     raceNumber->setAlignment(Align::Right);
-    raceNumberSuffix =
-        addLabel(designName::raceNumberSuffix, {6720, 1080, 975, 375}, FontSize::Pt1575, tr(u"れーす"));
+    raceNumberSuffix = addLabel(designName::raceNumberSuffix, {6720, 1080, 975, 375},
+                                FontSize::Pt1575, tr(u"れーす"));
 
     // The balance and the race number are read with the captions around them, which a reader
     // then passes over; both are news when they change, and where the game stands at the start.

@@ -42,8 +42,15 @@ Text fromUtf8(std::string_view utf8) {
     out.reserve(utf8.size());
     for (std::size_t i = 0; i < utf8.size();) {
         const auto byte = static_cast<unsigned char>(utf8[i]);
-        const int extra = byte < 0x80 ? 0 : byte >= 0xF0 ? 3 : byte >= 0xE0 ? 2 : byte >= 0xC0 ? 1 : -1;
-        char32_t c = extra == 0 ? byte : extra == 1 ? byte & 0x1F : extra == 2 ? byte & 0x0F : byte & 0x07;
+        const int extra = byte < 0x80    ? 0
+                          : byte >= 0xF0 ? 3
+                          : byte >= 0xE0 ? 2
+                          : byte >= 0xC0 ? 1
+                                         : -1;
+        char32_t c = extra == 0   ? byte
+                     : extra == 1 ? byte & 0x1F
+                     : extra == 2 ? byte & 0x0F
+                                  : byte & 0x07;
         bool valid = extra >= 0 && i + extra < utf8.size();
         for (int k = 1; valid && k <= extra; ++k) {
             const auto next = static_cast<unsigned char>(utf8[i + k]);

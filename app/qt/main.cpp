@@ -20,7 +20,8 @@ int main(int argc, char *argv[]) {
     QGuiApplication::setDesktopFileName(QString::fromLatin1(ui::desktopFileId));
     ui::qt::installFontSubstitutes();
 
-    ui::chooseLanguage(ui::environmentLanguages([](const char *name) { return std::getenv(name); }));
+    ui::chooseLanguage(
+        ui::environmentLanguages([](const char *name) { return std::getenv(name); }));
     ui::qt::SystemServices services;
     ui::qt::QtDesktop desktop(services);
     rules::Mt19937Source random(rules::clockSeed());

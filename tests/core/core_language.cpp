@@ -109,8 +109,12 @@ TEST_CASE("playerLanguagesAreReadFromTheEnvironmentAsGettextDoes") {
          {"en_GB.UTF-8"},
          "en"},
         {{{"LC_MESSAGES", "en_AU.UTF-8"}, {"LANG", "ja_JP.UTF-8"}}, {"en_AU.UTF-8"}, "en"},
-        {{{"LANGUAGE", "fr:ja:en"}, {"LANG", "de_DE.UTF-8"}}, {"fr", "ja", "en", "de_DE.UTF-8"}, "ja"},
-        {{{"LANGUAGE", "fr::en_US"}, {"LANG", "de_DE.UTF-8"}}, {"fr", "en_US", "de_DE.UTF-8"}, "en"},
+        {{{"LANGUAGE", "fr:ja:en"}, {"LANG", "de_DE.UTF-8"}},
+         {"fr", "ja", "en", "de_DE.UTF-8"},
+         "ja"},
+        {{{"LANGUAGE", "fr::en_US"}, {"LANG", "de_DE.UTF-8"}},
+         {"fr", "en_US", "de_DE.UTF-8"},
+         "en"},
         {{{"LANG", "de_DE.UTF-8"}}, {"de_DE.UTF-8"}, "ja"},
     };
     LanguageGuard guard;
@@ -130,9 +134,9 @@ TEST_CASE("playerLanguagesAreReadFromTheEnvironmentAsGettextDoes") {
 // its country, in any case.
 TEST_CASE("theFirstLanguageTheGameSpeaksIsChosen") {
     const std::pair<Languages, std::string> rows[] = {
-        {{"en-US", "ja"}, "en"}, {{"ja-JP", "en-US"}, "ja"}, {{"EN_gb"}, "en"},
-        {{"fr-FR", "de", "en"}, "en"}, {{"pt-BR"}, "ja"},    {{""}, "ja"},
-        {{"en@euro"}, "en"},     {{"english"}, "ja"},
+        {{"en-US", "ja"}, "en"},       {{"ja-JP", "en-US"}, "ja"}, {{"EN_gb"}, "en"},
+        {{"fr-FR", "de", "en"}, "en"}, {{"pt-BR"}, "ja"},          {{""}, "ja"},
+        {{"en@euro"}, "en"},           {{"english"}, "ja"},
     };
     LanguageGuard guard;
     CHECK(ui::availableLanguages() == Languages{"ja", "en"});

@@ -78,7 +78,7 @@ require("${desktop}" "Icon=${APP_ID}\n")
 require("${metainfo}" "<id>${APP_ID}</id>")
 require("${metainfo}" "<launchable type=\"desktop-id\">${APP_ID}.desktop</launchable>")
 require("${metainfo}" "<release version=\"${VERSION}\" date=\"${RELEASE_DATE}\">")
-require("${metainfo}" "<summary xml:lang=\"en\">Bet your points on six horses over eight races</summary>")
+require("${metainfo}" "<p xml:lang=\"ja\">")
 require("${metainfo}" "<content_attribute id=\"money-gambling\">moderate</content_attribute>")
 
 # The manual pages in both languages and the changelog, compressed, each for this version.

@@ -1,7 +1,7 @@
 // Every caption of the board and the version dialog, in each language the game speaks, in its
 // box at the design's font: no more squeezed than the design's Japanese caption of that box.
-#include "language.h"
 #include "fonts.h"
+#include "language.h"
 #include "main_window.h"
 #include "qt_driver.h"
 #include "rules/random_source.h"
@@ -46,7 +46,8 @@ Demand demandOf(const ui::Label &label, const ui::qt::LabelPeer &peer) {
 Demand demandOf(const ui::CommandButton &button, QPushButton &view) {
     QStyleOptionButton option;
     option.initFrom(&view);
-    const QRect contents = view.style()->subElementRect(QStyle::SE_PushButtonContents, &option, &view);
+    const QRect contents =
+        view.style()->subElementRect(QStyle::SE_PushButtonContents, &option, &view);
     const QFontMetricsF metrics(view.font());
     return {metrics.horizontalAdvance(ui::qt::toQString(button.caption())) / contents.width(),
             metrics.height() / contents.height()};
