@@ -140,9 +140,9 @@ TEST_CASE("theFirstLanguageTheGameSpeaksIsChosen") {
     };
     LanguageGuard guard;
     CHECK(ui::availableLanguages() == Languages{"ja", "en"});
-    for (const auto &[wanted, chosen] : rows) {
-        CAPTURE(chosen);
-        CHECK(ui::chooseLanguage(wanted) == chosen);
+    for (const auto &row : rows) {
+        CAPTURE(row.second);
+        CHECK(ui::chooseLanguage(row.first) == row.second);
     }
 }
 
