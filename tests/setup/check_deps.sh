@@ -131,7 +131,7 @@ echo "$err"
 [ "$code" -ne 0 ] && ok "the exit code $code" || fail "exit code 0 without root"
 check "$out" "" "what went to stdout"
 check "$(wc -l <<<"$err")" 1 "the lines of the message"
-matches "$err" "^deps\.sh: 27 packages are missing and installing them needs root, but there is no sudo here; run as root: apt-get update && apt-get install --no-install-recommends fonts-ipafont-gothic xvfb .* bc orca speech-dispatcher speech-dispatcher-espeak-ng procps$" "the one sentence"
+matches "$err" "^deps\.sh: 36 packages are missing and installing them needs root, but there is no sudo here; run as root: apt-get update && apt-get install --no-install-recommends fonts-ipafont-gothic xvfb .* bc orca speech-dispatcher speech-dispatcher-espeak-ng procps git devscripts qt6-wayland sway weston mutter wtype grim wayland-utils$" "the one sentence"
 check "$(<"$calls")" "" "apt-get calls"
 
 echo "--- a user with sudo"
