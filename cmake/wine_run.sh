@@ -3,7 +3,7 @@
 # quiet, no offer to download Mono or Gecko, no menu entries written into the tester's home, and
 # the design's Japanese fonts mapped onto IPAPGothic so text shows instead of empty boxes.
 # Without a program it only makes the prefix. POTETOKO_WINE_LOCALE sets Wine's locale
-# (C.UTF-8 if unset, which Wine reads as English).
+# (C.UTF-8 if unset, which Wine reads as English); POTETOKO_WINE_LANGUAGE the game's LANGUAGE.
 # A failure, however early, says what failed: a step of this script by its line, the program by
 # its command line, its exit status and its time.
 # Usage: cmake/wine_run.sh prefix [program.exe [arguments...]]
@@ -15,6 +15,9 @@ shift
 export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 export LC_ALL="${POTETOKO_WINE_LOCALE:-C.UTF-8}"
+# The game speaks the design's Japanese whatever Wine's language, unless a test asks for the
+# user's language (POTETOKO_WINE_LANGUAGE= empty) or another.
+export LANGUAGE="${POTETOKO_WINE_LANGUAGE-ja}"
 wine=/usr/lib/wine/wine64
 
 # Every prefix of a folder is a copy of one base prefix made once beside it, its program files

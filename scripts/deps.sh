@@ -5,10 +5,10 @@
 # Usage: scripts/deps.sh [--tests] [--bench] [--screenshot] [--web]
 set -euo pipefail
 
-# The game's build (scripts/run.sh). Qt's CMake files look for xkbcommon's headers, and say so
-# when they are missing.
+# The game's build (scripts/run.sh): gettext's tools build the catalogues in. Qt's CMake files
+# look for xkbcommon's headers, and say so when they are missing.
 build_packages=(cmake g++ make pkgconf qt6-base-dev libxcb1-dev libxkbcommon-dev
-    fonts-ipafont-gothic)
+    fonts-ipafont-gothic gettext)
 # The tests (--tests, scripts/test.sh). The Windows leg: the cross compiler, Wine to run its
 # tests, NSIS for the installer, and a desktop with a window manager to play the program on;
 # lintian for the Debian package.

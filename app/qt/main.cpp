@@ -1,4 +1,5 @@
 #include "fonts.h"
+#include "language.h"
 #include "main_window.h"
 #include "platform.h"
 #include "product.h"
@@ -37,6 +38,8 @@ void openingHandler(QtMsgType type, const QMessageLogContext &context, const QSt
 
 } // namespace
 
+#include <cstdlib>
+
 int main(int argc, char *argv[]) {
     // A platform asked for by name (offscreen, say) needs no display.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
@@ -55,6 +58,8 @@ int main(int argc, char *argv[]) {
     QGuiApplication::setDesktopFileName(QString::fromLatin1(ui::desktopFileId));
     ui::qt::installFontSubstitutes();
 
+    ui::chooseLanguage(
+        ui::environmentLanguages([](const char *name) { return std::getenv(name); }));
     ui::qt::SystemServices services;
     ui::qt::QtDesktop desktop(services);
     rules::Mt19937Source random(rules::clockSeed());

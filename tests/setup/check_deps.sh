@@ -78,7 +78,7 @@ run() {
     err=$(<"$scratch/err")
 }
 
-build="cmake g++ make pkgconf qt6-base-dev libxcb1-dev libxkbcommon-dev"
+build="cmake g++ make pkgconf qt6-base-dev libxcb1-dev libxkbcommon-dev gettext"
 all_but_font=$(printf '%s\n' $build)
 
 # On this machine every package of the tests is installed: nothing to say, nothing to run.

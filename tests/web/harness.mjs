@@ -101,6 +101,12 @@ function spaceForFirefox(keyboard) {
 // in a frame of that size where the engine cannot make its window so small.
 export async function open(browser, url, {width = 800, height = 700, scale = 1, first,
   phone = false} = {}) {
+  // The page follows the browser's languages: the tests play the design's Japanese unless
+  // POTETOKO_PAGE_LANG or the address asks for another.
+  const address = new URL(url);
+  if (!address.searchParams.has('lang'))
+    address.searchParams.set('lang', process.env.POTETOKO_PAGE_LANG || 'ja');
+  url = address.href;
   const page = await browser.newPage();
   let problems = [];
   if (engine === 'webkit') {
