@@ -133,10 +133,11 @@ fi
 # given (Wine's servers linger a few seconds after their last program); one still running after
 # 20 s is named too.
 running() {
-    TMPDIR='' grep -lzx "TMPDIR=$temporary" /proc/[0-9]*/environ 2>/dev/null |
-        cut -d/ -f3 | while read -r pid; do
-            printf 'process %s: %s\n' "$pid" "$(tr '\0' ' ' <"/proc/$pid/cmdline" 2>/dev/null)"
-        done
+    local file command
+    for file in $(TMPDIR='' grep -lzx "TMPDIR=$temporary" /proc/[0-9]*/environ 2>/dev/null); do
+        command=$(TMPDIR='' tr '\0' ' ' 2>/dev/null <"${file%environ}cmdline")
+        [ -z "$command" ] || printf 'process %s: %s\n' "${file//[^0-9]/}" "$command"
+    done
 }
 for _ in $(seq 1 20); do
     [ -n "$(running)" ] || break
