@@ -129,8 +129,8 @@ TEST_CASE("everyCaptionFitsItsBoxAsTheDesignsDoes") {
             CAPTURE(name);
             const Demand allowed = design.at(name);
             std::printf("%s %-15s width %.2f (design %.2f)  height %.2f (design %.2f)\n",
-                        language.c_str(), name.c_str(), demand.width, allowed.width,
-                        demand.height, allowed.height);
+                        language.c_str(), name.c_str(), demand.width, allowed.width, demand.height,
+                        allowed.height);
             CHECK(demand.width <= std::max(1.0, allowed.width));
             CHECK(demand.height <= std::max(1.0, allowed.height));
         }
