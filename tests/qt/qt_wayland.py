@@ -74,7 +74,9 @@ def x11_picture(scratch, scale):
     out = os.path.join(scratch, f"x11-{scale}.png")
     script = (
         'QT_QPA_PLATFORM=xcb QT_SCALE_FACTOR="$1" "$2" & game=$!; '
-        'id=$(xdotool search --sync --onlyvisible --name "^$3$" | head -1); sleep 1; '
+        'for _ in $(seq 100); do id=$(xdotool search --onlyvisible --name "^$3$" '
+        '| head -1); [ -n "$id" ] && break; sleep 0.2; done; '
+        '[ -n "$id" ] || { echo "no X11 window titled $3" >&2; kill $game; exit 1; }; sleep 1; '
         'import -window "$id" "$4"; kill $game; wait $game 2>/dev/null; true')
     subprocess.run([XVFB_RUN, "--screen", "1280x1280", "bash", "-c", script, "x11", str(scale),
                     PROGRAM, TITLE, out], check=True, timeout=60, env=clean_environment())
@@ -82,8 +84,13 @@ def x11_picture(scratch, scale):
 
 
 def clean_environment():
-    return {k: v for k, v in os.environ.items()
-            if k not in ("WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "QT_SCALE_FACTOR", "DISPLAY")}
+    """The tester's environment without a display or Qt's choices, in a UTF-8 locale that every
+    Debian has (Xlib writes and reads X11 titles in the locale's encoding), the game in
+    Japanese, whose titles the test looks for."""
+    environment = {k: v for k, v in os.environ.items()
+                   if k not in ("WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "QT_SCALE_FACTOR", "DISPLAY")}
+    environment.update(LC_ALL="C.UTF-8", LANGUAGE="ja")
+    return environment
 
 
 class Sway:
