@@ -4,7 +4,8 @@
 sway: the client area pixel for pixel as under X11 at scales 1 and 2, the same minimum and
 maximum size sent, the version dialog focused from the keys, and a whole race by keys.
 mutter (nested in Xvfb, where Qt draws the title bar): the maximise button of that bar leaves
-a moved window where it was, and the version dialog opened by Alt then Return has the focus.
+a moved window where it was, the version dialog opened by Alt then Return has the focus, and so
+has each box of a race played by keys.
 
 Usage: qt_wayland.py sway|mutter PROGRAM XVFB_RUN
 A missing compositor skips the test (exit 77), or fails it where CI=true.
@@ -299,6 +300,20 @@ def mutter_test(scratch):
     if not os.path.exists(os.path.join(scratch, "dialog-closed")):
         fail("Escape did not close the version dialog")
     say("the version dialog opened by Alt then Return had the focus and Escape closed it")
+    boxes = box_surfaces(text)
+    if len(boxes) != 2 or not all(box in entered for box in boxes):
+        fail(f"the race's two boxes (surfaces {boxes}) did not each have the keyboard: {entered}")
+    say("both boxes of a race by keys had the focus")
+
+
+def box_surfaces(text):
+    """The surfaces of the windows that name a parent: the message boxes."""
+    xdg = {m.group(1): m.group(2) for m in re.finditer(
+        r"get_xdg_surface\(new id xdg_surface@(\d+), wl_surface@(\d+)\)", text)}
+    toplevel = {m.group(2): m.group(1) for m in re.finditer(
+        r"xdg_surface@(\d+)\.get_toplevel\(new id xdg_toplevel@(\d+)\)", text)}
+    return [xdg.get(toplevel.get(m.group(1))) for m in re.finditer(
+        r"-> xdg_toplevel@(\d+)\.set_parent\(xdg_toplevel", text)]
 
 
 def dialog_surface(text):
@@ -346,6 +361,18 @@ import -window root dialog.png
 xdotool key Escape
 sleep 1
 grep -q 'xdg_toplevel@[0-9]*\.destroy' trace.log && touch dialog-closed
+# A race by keys; the boxes, opened by the race's timer, answered with Return.
+for _ in 1 2 3 4 5 6; do xdotool key Tab sleep 0.2; done
+xdotool key Return sleep 0.3 key Tab sleep 0.3 key Return
+for box in 1 2; do
+    for _ in $(seq 300); do
+        [ "$(grep -c '\.set_parent(xdg_toplevel' trace.log)" -ge $box ] && break
+        sleep 0.1
+    done
+    sleep 1
+    xdotool key Return
+done
+sleep 1
 kill $game $mutter 2>/dev/null
 wait
 echo "mutter session done"
