@@ -23,6 +23,17 @@ constexpr const char *okButton = "cmdOK";
 
 } // namespace designName
 
+// On a phone the dialog keeps its design, with an OK a finger can press: below the text when
+// upright, beside it when the screen lies on its side and is too low for it below.
+std::vector<Arrangement> thumbArrangements() {
+    const Arrangement::Region whole{{0, 0, 3360, 2640}, 0, 0, 1};
+    Arrangement portrait{Arrangement::Shape::Portrait, 224, 228, {}, {whole}, {}};
+    portrait.places = {{designName::okButton, {62, 176, 100, 44}}};
+    Arrangement landscape{Arrangement::Shape::Landscape, 332, 170, {}, {whole}, {}};
+    landscape.places = {{designName::okButton, {216, 118, 100, 44}}};
+    return {portrait, landscape};
+}
+
 } // namespace
 
 AboutDialog::AboutDialog(Desktop &desktop)
@@ -54,6 +65,7 @@ AboutDialog::AboutDialog(Desktop &desktop)
     };
 
     setTabOrder({okButton, iconBox});
+    setArrangements(thumbArrangements());
     fillTexts();
 }
 
