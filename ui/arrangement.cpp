@@ -46,4 +46,24 @@ std::optional<ArrangedPlace> arrangedPlace(const Arrangement &arrangement, const
     return std::nullopt;
 }
 
+std::optional<ArrangedPlace> arrangedPlace(const Arrangement &arrangement, const Control &control) {
+    FontSize font = FontSize::Default;
+    switch (control.kind()) {
+    case Control::Kind::Label:
+        font = static_cast<const Label &>(control).font();
+        break;
+    case Control::Kind::CommandButton:
+        font = static_cast<const CommandButton &>(control).font();
+        break;
+    case Control::Kind::PictureBox:
+    case Control::Kind::Line:
+        break;
+    }
+    return arrangedPlace(arrangement, control.name(), control.place(), font);
+}
+
+std::optional<ArrangedPlace> arrangedPlace(const Arrangement &arrangement, const MenuEntry &entry) {
+    return arrangedPlace(arrangement, entry.name(), TwipsRect{}, FontSize::Default);
+}
+
 } // namespace ui

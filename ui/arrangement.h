@@ -51,9 +51,12 @@ struct ArrangedPlace {
     double scale = 1;
 };
 
-// Where a control, or a menu entry (with FontSize::Default and no place), stands in the
-// arrangement; none for a control the arrangement does not show, as a hidden frame picture.
+// Where a control stands in the arrangement, by its design name, place and font; none for a
+// control the arrangement does not show, as a hidden frame picture.
 std::optional<ArrangedPlace> arrangedPlace(const Arrangement &arrangement, const std::string &name,
                                            TwipsRect place, FontSize font);
+std::optional<ArrangedPlace> arrangedPlace(const Arrangement &arrangement, const Control &control);
+// A menu entry has a place of its own in every arrangement.
+std::optional<ArrangedPlace> arrangedPlace(const Arrangement &arrangement, const MenuEntry &entry);
 
 } // namespace ui

@@ -42,26 +42,18 @@ std::vector<Shown> shownIn(const ui::Window &window, const Arrangement &arrangem
     std::vector<Shown> shown;
     for (const ui::Control *control : window.controls()) {
         const bool isPicture = control->kind() == ui::Control::Kind::PictureBox;
+        const auto place = ui::arrangedPlace(arrangement, *control);
         if (isPicture && !static_cast<const ui::PictureBox *>(control)->isVisible()) {
-            CHECK_MESSAGE(!ui::arrangedPlace(arrangement, control->name(), control->place(),
-                                             ui::FontSize::Default),
-                          control->name());
+            CHECK_MESSAGE(!place, control->name());
             continue;
         }
-        ui::FontSize font = ui::FontSize::Default;
-        if (control->kind() == ui::Control::Kind::Label)
-            font = static_cast<const ui::Label *>(control)->font();
-        if (control->kind() == ui::Control::Kind::CommandButton)
-            font = static_cast<const ui::CommandButton *>(control)->font();
-        const auto place = ui::arrangedPlace(arrangement, control->name(), control->place(), font);
         REQUIRE_MESSAGE(place, control->name() << " has a place");
-        const bool labelOrPicture = control->kind() == ui::Control::Kind::Label || isPicture;
         shown.push_back({control->name(), *place,
-                         control->kind() == ui::Control::Kind::CommandButton, labelOrPicture});
+                         control->kind() == ui::Control::Kind::CommandButton,
+                         control->kind() == ui::Control::Kind::Label || isPicture});
     }
     for (const ui::MenuEntry *entry : window.menu()) {
-        const auto place =
-            ui::arrangedPlace(arrangement, entry->name(), ui::TwipsRect{}, ui::FontSize::Default);
+        const auto place = ui::arrangedPlace(arrangement, *entry);
         REQUIRE_MESSAGE(place, entry->name() << " has a place");
         shown.push_back({entry->name(), *place, true, false});
     }
@@ -175,10 +167,8 @@ TEST_CASE("what a box leaves in view is the whole finishing board, and the lanes
         for (int k = 1; k < ui::MainWindowDesign::horseCount; ++k) {
             const ui::PictureBox *above = w.form.horse(k).runner;
             const ui::PictureBox *below = w.form.horse(k + 1).runner;
-            const auto a = ui::arrangedPlace(arrangement, above->name(), above->place(),
-                                             ui::FontSize::Default);
-            const auto b = ui::arrangedPlace(arrangement, below->name(), below->place(),
-                                             ui::FontSize::Default);
+            const auto a = ui::arrangedPlace(arrangement, *above);
+            const auto b = ui::arrangedPlace(arrangement, *below);
             CHECK(a->rect.bottom() <= b->rect.y);
             CHECK(a->scale == doctest::Approx(b->scale));
         }
