@@ -23,15 +23,19 @@ constexpr const char *okButton = "cmdOK";
 
 } // namespace designName
 
-// On a phone the dialog keeps its design, with an OK a finger can press: below the text when
-// upright, beside it when the screen lies on its side and is too low for it below.
+// On a phone the dialog keeps its design a little higher up, with an OK a finger can press in
+// the column below the icon, so that it fits between the board's buttons and the finishing
+// board, upright or on its side.
 std::vector<Arrangement> thumbArrangements() {
-    const Arrangement::Region whole{{0, 0, 3360, 2640}, 0, 0, 1};
-    Arrangement portrait{Arrangement::Shape::Portrait, 224, 228, {}, {whole}, {}};
-    portrait.places = {{designName::okButton, {62, 176, 100, 44}}};
-    Arrangement landscape{Arrangement::Shape::Landscape, 332, 170, {}, {whole}, {}};
-    landscape.places = {{designName::okButton, {216, 118, 100, 44}}};
-    return {portrait, landscape};
+    std::vector<Arrangement> arrangements;
+    for (const Arrangement::Shape shape :
+         {Arrangement::Shape::Portrait, Arrangement::Shape::Landscape}) {
+        Arrangement compact{shape, 224, 158, {}, {}, {}};
+        compact.regions = {{{0, 0, 3360, 2640}, 0, -8, 1}};
+        compact.places = {{designName::okButton, {8, 109, 44, 44}}};
+        arrangements.push_back(compact);
+    }
+    return arrangements;
 }
 
 } // namespace

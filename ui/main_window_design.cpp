@@ -188,41 +188,41 @@ std::vector<Arrangement> thumbArrangements() {
     // Portrait: menu, stakes, balance and race number, the buttons beside the forecast, the
     // turf across the screen and the board in one row at the foot.
     Arrangement portrait = arranged(Arrangement::Shape::Portrait, 320, 568,
-                                    {8,
-                                     4,
-                                     8,
-                                     72,
-                                     128,
-                                     {8, 168},
-                                     {193, 168},
-                                     1,
-                                     {151, 204, 161, 44},
-                                     {151, 256, 161, 44},
-                                     {8, 204, 81, 44},
-                                     {4, 266},
-                                     0.7,
-                                     {11, 352},
-                                     0.545});
+                                    {.menuX = 8,
+                                     .menuY = 4,
+                                     .stakeX = 8,
+                                     .stakeY = 72,
+                                     .stakeCellY = 128,
+                                     .balanceAt = {8, 168},
+                                     .raceNumberAt = {193, 168},
+                                     .balanceScale = 1,
+                                     .start = {151, 204, 161, 44},
+                                     .next = {151, 256, 161, 44},
+                                     .redo = {8, 204, 81, 44},
+                                     .forecastAt = {4, 266},
+                                     .forecastScale = 0.7,
+                                     .turfAt = {12, 352},
+                                     .turfScale = 0.565});
     portrait.regions.push_back({boardArea, 8, 548, 0.654});
     portrait.uncovered = {8, 548, 304, 16};
     // Landscape: the stakes and the buttons on the left, the board below them in two rows;
     // the menu, the balance and the race number above the turf on the right.
     Arrangement landscape = arranged(Arrangement::Shape::Landscape, 568, 260,
-                                     {376,
-                                      4,
-                                      4,
-                                      4,
-                                      60,
-                                      {330, 72},
-                                      {460, 72},
-                                      0.75,
-                                      {147, 96, 161, 44},
-                                      {147, 148, 161, 44},
-                                      {200, 204, 81, 44},
-                                      {4, 100},
-                                      0.7,
-                                      {324, 100},
-                                      0.44});
+                                     {.menuX = 376,
+                                      .menuY = 4,
+                                      .stakeX = 4,
+                                      .stakeY = 4,
+                                      .stakeCellY = 60,
+                                      .balanceAt = {330, 72},
+                                      .raceNumberAt = {460, 72},
+                                      .balanceScale = 0.75,
+                                      .start = {147, 96, 161, 44},
+                                      .next = {147, 148, 161, 44},
+                                      .redo = {200, 204, 81, 44},
+                                      .forecastAt = {4, 100},
+                                      .forecastScale = 0.7,
+                                      .turfAt = {328, 100},
+                                      .turfScale = 0.44});
     landscape.regions.push_back({boardFrontArea, 4, 208, 0.8});
     landscape.regions.push_back({boardBackArea, 4, 232, 0.8});
     landscape.uncovered = {4, 208, 180, 44};

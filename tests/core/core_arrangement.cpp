@@ -129,6 +129,13 @@ TEST_CASE("each window has a portrait and a landscape arrangement for the smalle
         CHECK(portrait.height <= 568);
         CHECK(landscape.width <= 568);
         CHECK(landscape.height <= 260);
+        // A dialog with its 44 px title bar and its edge fits beside the board's buttons,
+        // below the menu, on its side; and upright, between the buttons and the board.
+        if (window == &w.about) {
+            CHECK(landscape.width + 2 <= 568 - 308 - 8);
+            CHECK(landscape.height + 46 <= 260 - 48 - 8);
+            CHECK(portrait.height + 46 <= w.form.arrangements()[0].uncovered.y - 8 - 300 - 8);
+        }
     }
     CHECK(w.form.arrangements()[0].width == 320);
     CHECK(w.form.arrangements()[1].height == 260);

@@ -280,8 +280,10 @@ var PotetokoPage = {
       var at = entry.at;
       return at && at !== entry.design ? at.x + (entry.left - entry.design.x) * at.scale : entry.left;
     },
-    // A box or a dialog opened on a phone leaves the finishing board in view: above it, beside
-    // it or below it, wherever it fits first, in the middle of that space.
+    // A box or a dialog opened on a phone leaves the finishing board in view. The version
+    // dialog, beside which the game goes on, also stands 8 px clear of the window's buttons and
+    // menu where there is room, so that no tap next to its own buttons reaches one of them; or
+    // else clear of the menu at least. The first place that will do, top left first, in steps.
     keepBoardInView: function(e, inApp) {
       var main = Page.main;
       var arrangement = main && Page.shape !== null && main.arrangements[Page.shape];
@@ -289,20 +291,44 @@ var PotetokoPage = {
         if (!inApp) e.style.margin = e.style.inset = '';
         return;
       }
-      var u = arrangement.uncovered, s = Page.scale, c = main.client.getBoundingClientRect();
-      var board = {left: c.left + u[0] * s, top: c.top + u[1] * s,
-                   right: c.left + (u[0] + u[2]) * s, bottom: c.top + (u[1] + u[3]) * s};
+      var gap = 8, u = arrangement.uncovered, s = Page.scale, c = main.client.getBoundingClientRect();
+      var board = [c.left + u[0] * s, c.top + u[1] * s, c.left + (u[0] + u[2]) * s,
+                   c.top + (u[1] + u[3]) * s];
+      var rectOf = function(element) {
+        var r = element.getBoundingClientRect();
+        return [r.left - gap, r.top - gap, r.right + gap, r.bottom + gap];
+      };
+      var menu = Array.from(main.menubar.children).map(rectOf);
+      var buttons = Array.from(main.client.querySelectorAll('button')).map(rectOf);
       var root = document.documentElement, vw = root.clientWidth, vh = root.clientHeight;
-      var gap = 8, zoom = inApp ? s : 1, w = e.offsetWidth * zoom, h = e.offsetHeight * zoom;
-      var middle = function(from, to, size) { return Math.max(from, from + (to - from - size) / 2); };
-      var spots = [
-        [board.top - gap >= h, middle(0, vw, w), middle(0, board.top - gap, h)],
-        [vw - board.right - gap >= w, middle(board.right + gap, vw, w), middle(0, vh, h)],
-        [vh - board.bottom - gap >= h, middle(0, vw, w), middle(board.bottom + gap, vh, h)],
-        [board.left - gap >= w, middle(0, board.left - gap, w), middle(0, vh, h)],
-      ];
-      var spot = spots.filter(function(spot) { return spot[0]; })[0] || spots[0];
-      var x = Math.round(spot[1]), y = Math.round(spot[2]);
+      var zoom = inApp ? s : 1, w = e.offsetWidth * zoom, h = e.offsetHeight * zoom;
+      var clear = function(x, y, rects) {
+        return rects.every(function(r) {
+          return x >= r[2] || x + w <= r[0] || y >= r[3] || y + h <= r[1];
+        });
+      };
+      // The first row with room, and the middle of the room in that row.
+      var find = function(rects) {
+        for (var top = 0; top + h <= vh; top += 4) {
+          var lefts = [];
+          for (var left = 0; left + w <= vw; left += 4) {
+            if (clear(left, top, rects)) lefts.push(left);
+            else if (lefts.length) break;
+          }
+          if (lefts.length) return [(lefts[0] + lefts[lefts.length - 1]) / 2, top];
+        }
+        return null;
+      };
+      // A box: in the middle of the room above the board, where it fits.
+      var x = Math.max(0, (vw - w) / 2), y = Math.max(0, (board[1] - gap - h) / 2);
+      var found = inApp ? find([board].concat(menu, buttons)) || find([board].concat(menu))
+          : y + h > board[1] - gap && find([board]);
+      if (found) {
+        x = found[0];
+        y = found[1];
+      }
+      x = Math.round(x);
+      y = Math.round(y);
       if (inApp) {
         var app = Page.app.getBoundingClientRect();
         e.style.left = (x - app.left) / s + 'px';
