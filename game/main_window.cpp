@@ -1,6 +1,7 @@
 #include "main_window.h"
 
 #include "desktop.h"
+#include "language.h"
 #include "player.h"
 #include "rules/forecast.h"
 #include "rules/number_text.h"
@@ -140,14 +141,14 @@ void MainWindow::settleRace() {
     // The message boxes below run nested event loops that go on delivering ticks: no further
     // running step may move, place or pay once the sixth horse is home.
     runTimer->setEnabled(false);
-    desktop().message(*this, u"はい　全馬ごーるいたしました");
+    desktop().message(*this, ui::tr(u"はい　全馬ごーるいたしました"));
 
     const Horse &winner = horse(static_cast<int>(readNumber(finishingSlots().front())));
     bool anyStake = false;
     for (int k = 1; k <= horseCount; ++k)
         anyStake = anyStake || horse(k).stakeCell->caption() != zero;
     if (winner.stakeCell->caption() != zero) {
-        desktop().message(*this, u"おめでとーございますっ！");
+        desktop().message(*this, ui::tr(u"おめでとーございますっ！"));
         std::array<double, horseCount> odds{};
         std::array<double, horseCount> stakes{};
         for (int k = 1; k <= horseCount; ++k) {
@@ -157,13 +158,14 @@ void MainWindow::settleRace() {
         points = rules::payout(points, odds, stakes);
         balance->setCaption(numberText(points));
     } else if (anyStake) {
-        desktop().message(*this, u"はずれー(T_T)");
+        desktop().message(*this, ui::tr(u"はずれー(T_T)"));
     }
 
     if (raceNumber->caption() == numberText(rules::raceCount)) {
-        desktop().message(*this, u"全レースしゅーりょーしましたっ\rおつかれさまでしたー");
-        desktop().message(*this, u"さいしゅうけっか　" + numberText(points) + u"ぽいんとでした。");
-        desktop().message(*this, u"またあそんでねっ。　ばいばーい。");
+        desktop().message(*this, ui::tr(u"全レースしゅーりょーしましたっ\rおつかれさまでしたー"));
+        desktop().message(
+            *this, ui::trFormat(u"さいしゅうけっか　%sぽいんとでした。", {numberText(points)}));
+        desktop().message(*this, ui::tr(u"またあそんでねっ。　ばいばーい。"));
         desktop().endProgram();
         return;
     }

@@ -1,4 +1,5 @@
 #include "js_page.h"
+#include "language.h"
 #include "main_window.h"
 #include "rules/random_source.h"
 #include "web_desktop.h"
@@ -23,6 +24,7 @@ private:
 
 // The page stays open after the game has ended: the end notice's button starts the next one.
 int main() {
+    ui::chooseLanguage(ui::web::JsPage::playerLanguages());
     ui::web::JsPage page;
     ui::web::WebDesktop desktop(page);
     for (;;) {

@@ -8,10 +8,13 @@ Run inside reader_session.sh. Usage:
 The board itself is read too (over AT-SPI, or from the page), only to know what must be heard:
 which horse won, at what odds.
 """
+import functools
+import http.server
 import os
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 
 # The checks are the Qt tests' own, and so is the reading of the desktop's accessibility bus.
@@ -106,6 +109,13 @@ class QtBoard:
         end_program(self.program)
 
 
+class QuietHandler(http.server.SimpleHTTPRequestHandler):
+    """Serves the site without a line for every request."""
+
+    def log_message(self, *args):
+        pass
+
+
 class WebBoard:
     """The page in Chromium with its accessibility on, driven through chromedriver only to read
     the board; every key comes from the X server, as a player's does."""
@@ -118,12 +128,12 @@ class WebBoard:
         from selenium import webdriver
         from selenium.webdriver.chrome.service import Service
         self.site = site
-        self.server = subprocess.Popen(
-            [sys.executable, "-m", "http.server", "0", "--bind", "127.0.0.1", "--directory", site],
-            stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
-        line = self.server.stdout.readline()
-        port = int(line.split("port ")[1].split()[0])
-        self.url = f"http://127.0.0.1:{port}/"
+        # Served from a thread of this process: its port is known at once, with no child's
+        # output to wait for (one that buffers its output when it goes to a pipe never says it).
+        self.server = http.server.ThreadingHTTPServer(
+            ("127.0.0.1", 0), functools.partial(QuietHandler, directory=site))
+        threading.Thread(target=self.server.serve_forever, daemon=True).start()
+        self.url = f"http://127.0.0.1:{self.server.server_address[1]}/"
         self.profile = tempfile.mkdtemp(prefix="reader-chromium-")
         options = webdriver.ChromeOptions()
         options.binary_location = os.environ.get("POTETOKO_CHROMIUM", "/usr/bin/chromium")
@@ -137,6 +147,7 @@ class WebBoard:
         # Without the bar that says the browser is driven, which would be a stop of Tab.
         options.add_experimental_option("excludeSwitches", ["enable-automation"])
         self.driver = webdriver.Chrome(service=Service("/usr/bin/chromedriver"), options=options)
+        self.driver.set_page_load_timeout(30)
 
     def start(self):
         self.driver.get(self.url)
@@ -186,8 +197,8 @@ class WebBoard:
         try:
             self.driver.quit()
         finally:
-            self.server.terminate()
-            self.server.wait()
+            self.server.shutdown()
+            self.server.server_close()
             subprocess.run(["rm", "-rf", self.profile])
 
 
