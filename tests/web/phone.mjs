@@ -339,7 +339,9 @@ await run('phone', async ({checks, browser, url}) => {
     const isPhone = Math.min(width, height) < 600;
     progress(`${width} x ${height}`);
     await phone.screen(width, height, false);
-    await page.goto(url, {waitUntil: 'load'});
+    const address = new URL(url);
+    address.searchParams.set('lang', process.env.POTETOKO_PAGE_LANG || 'ja');
+    await page.goto(address.href, {waitUntil: 'load'});
     await until(page, () => document.querySelector('[data-control="Label41"] .caption')?.textContent);
     await page.evaluate(axeSource);
     const where = `${width} x ${height}`;

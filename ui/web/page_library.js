@@ -344,9 +344,10 @@ var PotetokoPage = {
     layOutSoon: function() {
       if (Page.layingOut) return;
       Page.layingOut = true;
+      // Where the design stays, the page stays as it was laid out.
       Promise.resolve().then(function() {
         Page.layingOut = false;
-        Page.layOut();
+        if (Page.pickShape() !== null || Page.shape !== null) Page.layOut();
       });
     },
     // Browser zoom and a move to another screen change devicePixelRatio.
