@@ -98,6 +98,24 @@ class Phone {
   }
 }
 
+// What a screen reader gets from the page: each node it can reach, with its role, name and
+// description, in reading order.
+async function readerTree(cdp) {
+  await cdp.send('Accessibility.enable');
+  const {nodes} = await cdp.send('Accessibility.getFullAXTree');
+  await cdp.send('Accessibility.disable');
+  const byId = new Map(nodes.map(n => [n.nodeId, n]));
+  const read = [];
+  const walk = node => {
+    if (!node) return;
+    if (!node.ignored && node.role?.value !== 'InlineTextBox')
+      read.push([node.role?.value, node.name?.value ?? '', node.description?.value ?? '']);
+    for (const child of node.childIds || []) walk(byId.get(child));
+  };
+  walk(nodes.find(n => !n.parentId));
+  return read;
+}
+
 // A tap on the middle of every label, cell, picture and the turf reaches no control.
 async function tapLabels(checks, phone, where) {
   const points = await phone.page.evaluate(() => {
@@ -288,6 +306,17 @@ await run('phone', async ({checks, browser, url}) => {
       checks.check(!seen.touch && seen.appScale === 1, `${where}: the design as it is, at scale 1`);
       checkLooks(checks, seen, where, false);
       await tapLabels(checks, phone, where);
+      // Made a phone and back in the same page: a screen reader reads the arranged board as
+      // it reads the design, and the design comes back where it was.
+      const read = await readerTree(phone.cdp);
+      await phone.screen(320, 568);
+      const arranged = await page.evaluate(looks);
+      checks.check(arranged.touch, `${where} made a 320 x 568 phone: the arrangement is picked`);
+      checks.equal(await readerTree(phone.cdp), read,
+        'a screen reader gets the same tree from the arranged board as from the design');
+      await phone.screen(width, height);
+      checks.equal((await page.evaluate(looks)).board, seen.board,
+        `back at ${where}: every control where the design has it`);
       continue;
     }
     await stillChecks(checks, phone, where);
