@@ -2,18 +2,13 @@
 
 #include "desktop.h"
 #include "language.h"
-#include "player.h"
-#include "rules/forecast.h"
 #include "rules/number_text.h"
-#include "rules/race.h"
-
-#include <algorithm>
 
 static_assert(MainWindow::horseCount == rules::horseCount);
 static_assert(MainWindow::tipsterCount == rules::tipsterCount);
 
-using player::points;
 using rules::horseCount;
+using rules::Phase;
 
 namespace {
 
@@ -21,184 +16,60 @@ ui::Text numberText(double value) {
     return ui::fromAscii(rules::numberText(value));
 }
 
-double readNumber(const ui::Label *field) {
-    return rules::parseNumber(ui::toUtf8(field->caption()));
-}
-
 const ui::Text favouriteMark = u"◎";
 const ui::Text secondMark = u"○";
-const ui::Text zero = u"0";
 
 } // namespace
 
 MainWindow::MainWindow(ui::Desktop &desktop, rules::RandomSource &random)
     : MainWindowDesign(desktop)
-    , m_random(random) {
-    startGame();
+    , m_random(random)
+    , m_state(rules::newGame(random)) {
+    drawBalance();
+    drawForecast();
 }
 
-void MainWindow::startGame() {
-    points = rules::startingPoints;
-    balance->setCaption(numberText(points));
-    forecastDraw();
-}
-
-void MainWindow::forecastDraw() {
-    const rules::MarkTable table = rules::drawForecast(m_random);
-    for (int k = 1; k <= horseCount; ++k) {
-        for (int t = 0; t < rules::tipsterCount; ++t) {
-            const rules::Mark mark = table[t][k - 1];
-            if (mark != rules::Mark::None)
-                horse(k).markCells[t]->setCaption(mark == rules::Mark::Favourite ? favouriteMark
-                                                                                 : secondMark);
-        }
-    }
-    for (int k = 1; k <= horseCount; ++k) {
-        std::array<rules::Mark, rules::tipsterCount> marks{};
-        for (int t = 0; t < rules::tipsterCount; ++t) {
-            const ui::Text &cell = horse(k).markCells[t]->caption();
-            marks[t] = cell == favouriteMark ? rules::Mark::Favourite
-                       : cell == secondMark  ? rules::Mark::Second
-                                             : rules::Mark::None;
-        }
-        horse(k).oddsCell->setCaption(numberText(rules::oddsFromMarks(marks)));
-    }
+MainWindow::MainWindow(ui::Desktop &desktop, rules::RandomSource &random, const rules::State &state)
+    : MainWindowDesign(desktop)
+    , m_random(random)
+    , m_state(state) {
+    // Drawn onto the window as designed: a closed gate, an empty board, the runners in their
+    // own first pictures.
+    drawBalance();
+    drawStake();
+    drawForecast();
+    drawPhase();
+    if (gateOpen())
+        drawGate();
+    for (int k = 1; k <= horseCount; ++k)
+        drawRunner(k);
+    for (int place = 1; place <= m_state.finished; ++place)
+        drawPlace(place);
+    raceNumber->setCaption(numberText(m_state.race));
 }
 
 void MainWindow::stakeClicked(int k) {
-    for (int other = 1; other <= horseCount; ++other) {
-        if (other != k)
-            horse(other).stakeButton->setEnabled(false);
-    }
-    if (points > 0) {
-        ui::Label *stake = horse(k).stakeCell;
-        stake->setCaption(numberText(readNumber(stake) + 1));
-        points = points - 1;
-        balance->setCaption(numberText(points));
-    } else {
-        desktop().beep();
-    }
-    redoButton->setEnabled(true);
+    apply(rules::stake(m_state, k));
 }
 
 void MainWindow::redoClicked() {
-    for (int k = 1; k <= horseCount; ++k)
-        points = points + readNumber(horse(k).stakeCell);
-    balance->setCaption(numberText(points));
-    for (int k = 1; k <= horseCount; ++k)
-        horse(k).stakeButton->setEnabled(true);
-    redoButton->setEnabled(false);
-    for (int k = 1; k <= horseCount; ++k)
-        horse(k).stakeCell->setCaption(zero);
+    apply(rules::redo(m_state));
 }
 
 void MainWindow::startClicked() {
-    for (int k = 1; k <= horseCount; ++k)
-        horse(k).stakeButton->setEnabled(false);
-    startButton->setEnabled(false);
-    redoButton->setEnabled(false);
-    gateTimer->setEnabled(true);
+    apply(rules::start(m_state));
 }
 
 void MainWindow::gateTicked() {
-    gateLine->setColor(ui::turfGreen);
-    for (ui::Line *door : gateDoors)
-        door->setColor(ui::black);
-    for (int k = 1; k <= horseCount; ++k) {
-        ui::PictureBox *runner = horse(k).runner;
-        runner->setLeft(runner->left() + rules::startDash(rules::rollDie(m_random)));
-    }
-    gateTimer->setEnabled(false);
-    runTimer->setEnabled(true);
-    gallopTimer->setEnabled(true);
+    apply(rules::openGate(m_state, m_random));
 }
 
 void MainWindow::runTicked() {
-    const int k = rules::rollDie(m_random);
-    const Horse &runner = horse(k);
-    const int roll = rules::stepRollFromUnit(m_random.nextUnit());
-    const double step = rules::stepLength(roll, readNumber(runner.oddsCell));
-    runner.runner->setLeft(rules::advance(runner.runner->left(), step));
-
-    const ui::Text digit = numberText(k);
-    const auto &board = finishingSlots();
-    const bool placed = std::any_of(board.begin(), board.end() - 1,
-                                    [&](ui::Label *slot) { return slot->caption() == digit; });
-    if (rules::hasFinished(runner.runner->left()) && !placed) {
-        ui::Label *slot = *std::find_if(board.begin(), board.end(),
-                                        [](ui::Label *s) { return s->caption().empty(); });
-        slot->setBackColor(runner.bracket);
-        if (k == 2)
-            slot->setForeColor(ui::white);
-        slot->setCaption(digit);
-    }
-    if (board.back()->caption().empty())
-        return;
-    settleRace();
-}
-
-void MainWindow::settleRace() {
-    // The message boxes below run nested event loops that go on delivering ticks: no further
-    // running step may move, place or pay once the sixth horse is home.
-    runTimer->setEnabled(false);
-    desktop().message(*this, ui::tr(u"はい　全馬ごーるいたしました"));
-
-    const Horse &winner = horse(static_cast<int>(readNumber(finishingSlots().front())));
-    bool anyStake = false;
-    for (int k = 1; k <= horseCount; ++k)
-        anyStake = anyStake || horse(k).stakeCell->caption() != zero;
-    if (winner.stakeCell->caption() != zero) {
-        desktop().message(*this, ui::tr(u"おめでとーございますっ！"));
-        std::array<double, horseCount> odds{};
-        std::array<double, horseCount> stakes{};
-        for (int k = 1; k <= horseCount; ++k) {
-            odds[k - 1] = readNumber(horse(k).oddsCell);
-            stakes[k - 1] = readNumber(horse(k).stakeCell);
-        }
-        points = rules::payout(points, odds, stakes);
-        balance->setCaption(numberText(points));
-    } else if (anyStake) {
-        desktop().message(*this, ui::tr(u"はずれー(T_T)"));
-    }
-
-    if (raceNumber->caption() == numberText(rules::raceCount)) {
-        desktop().message(*this, ui::tr(u"全レースしゅーりょーしましたっ\rおつかれさまでしたー"));
-        desktop().message(
-            *this, ui::trFormat(u"さいしゅうけっか　%sぽいんとでした。", {numberText(points)}));
-        desktop().message(*this, ui::tr(u"またあそんでねっ。　ばいばーい。"));
-        desktop().endProgram();
-        return;
-    }
-    nextRaceButton->setEnabled(true);
-    gallopTimer->setEnabled(false);
+    apply(rules::run(m_state, m_random));
 }
 
 void MainWindow::nextRaceClicked() {
-    gateLine->setColor(ui::black);
-    for (ui::Line *door : gateDoors)
-        door->setColor(ui::turfGreen);
-    for (int k = 1; k <= horseCount; ++k) {
-        for (ui::Label *cell : horse(k).markCells)
-            cell->setCaption({});
-    }
-    forecastDraw();
-    for (int k = 1; k <= horseCount; ++k)
-        horse(k).stakeButton->setEnabled(true);
-    startButton->setEnabled(true);
-    nextRaceButton->setEnabled(false);
-    redoButton->setEnabled(false);
-    for (int k = 1; k <= horseCount; ++k)
-        horse(k).stakeCell->setCaption(zero);
-    for (ui::Label *slot : finishingSlots()) {
-        slot->setCaption({});
-        slot->setBackColor(ui::slotGrey);
-        slot->setForeColor(ui::black);
-    }
-    raceNumber->setCaption(numberText(readNumber(raceNumber) + 1));
-    for (int k = 1; k <= horseCount; ++k)
-        horse(k).runner->setPicture(horse(k).frameA->picture());
-    for (int k = 1; k <= horseCount; ++k)
-        horse(k).runner->setLeft(rules::startLeft);
+    apply(rules::nextRace(m_state, m_random));
 }
 
 // Closing the window ends the game. The version dialog may keep the program running, and a race
@@ -206,4 +77,151 @@ void MainWindow::nextRaceClicked() {
 void MainWindow::closing() {
     for (ui::Timer *timer : {gateTimer, runTimer, gallopTimer})
         timer->setEnabled(false);
+}
+
+void MainWindow::apply(const rules::Outcome &outcome) {
+    draw(outcome.changed);
+    if (outcome.beep)
+        desktop().beep();
+    if (!outcome.told.empty())
+        tell(outcome.told);
+}
+
+// The boxes one after the other; once the last is answered the race is settled, or, after
+// the last race, the program ends.
+void MainWindow::tell(const std::vector<rules::Message> &messages) {
+    for (const rules::Message message : messages)
+        desktop().message(*this, text(message));
+    if (m_state.phase == Phase::Settling)
+        apply(rules::settle(m_state));
+    else if (m_state.phase == Phase::Over)
+        desktop().endProgram();
+}
+
+ui::Text MainWindow::text(rules::Message message) const {
+    switch (message) {
+    case rules::Message::AllHome:
+        return ui::tr(u"はい　全馬ごーるいたしました");
+    case rules::Message::Win:
+        return ui::tr(u"おめでとーございますっ！");
+    case rules::Message::Miss:
+        return ui::tr(u"はずれー(T_T)");
+    case rules::Message::AllOver:
+        return ui::tr(u"全レースしゅーりょーしましたっ\rおつかれさまでしたー");
+    case rules::Message::FinalScore:
+        return ui::trFormat(u"さいしゅうけっか　%sぽいんとでした。", {numberText(m_state.balance)});
+    case rules::Message::Goodbye:
+        break;
+    }
+    return ui::tr(u"またあそんでねっ。　ばいばーい。");
+}
+
+void MainWindow::draw(const rules::Changes &changes) {
+    // A reader hears the stake and the balance in the order the points went: onto the stake, or
+    // back to the balance.
+    const bool ontoTheStake = m_state.stake.horse != 0;
+    if (changes.stake && ontoTheStake)
+        drawStake();
+    if (changes.balance)
+        drawBalance();
+    if (changes.stake && !ontoTheStake)
+        drawStake();
+    if (changes.forecast)
+        drawForecast();
+    if (changes.phase)
+        drawPhase();
+    if (changes.gate)
+        drawGate();
+    if (changes.runners) {
+        for (int k = 1; k <= horseCount; ++k)
+            drawRunner(k);
+    } else if (changes.moved != 0) {
+        drawRunner(changes.moved);
+    }
+    if (changes.board)
+        drawBoard();
+    else if (changes.placed != 0)
+        drawPlace(changes.placed);
+    if (changes.race)
+        drawNewRace();
+}
+
+void MainWindow::drawBalance() {
+    balance->setCaption(numberText(m_state.balance));
+}
+
+void MainWindow::drawStake() {
+    for (int k = 1; k <= horseCount; ++k)
+        horse(k).stakeCell->setCaption(
+            numberText(m_state.stake.horse == k ? m_state.stake.amount : 0));
+}
+
+void MainWindow::drawForecast() {
+    for (int k = 1; k <= horseCount; ++k) {
+        for (int t = 0; t < rules::tipsterCount; ++t) {
+            const rules::Mark mark = m_state.marks[t][k - 1];
+            horse(k).markCells[t]->setCaption(mark == rules::Mark::Favourite ? favouriteMark
+                                              : mark == rules::Mark::Second  ? secondMark
+                                                                             : ui::Text());
+        }
+        horse(k).oddsCell->setCaption(numberText(m_state.odds[k - 1]));
+    }
+}
+
+// Which buttons and timers are on is the phase as the player sees it.
+void MainWindow::drawPhase() {
+    const Phase phase = m_state.phase;
+    const int chosen = m_state.stake.horse;
+    for (int k = 1; k <= horseCount; ++k)
+        horse(k).stakeButton->setEnabled(phase == Phase::Betting && (chosen == 0 || chosen == k));
+    startButton->setEnabled(phase == Phase::Betting);
+    redoButton->setEnabled(phase == Phase::Betting && chosen != 0);
+    nextRaceButton->setEnabled(phase == Phase::Settling && m_state.settled);
+    gateTimer->setEnabled(phase == Phase::AtTheGate);
+    runTimer->setEnabled(phase == Phase::Running);
+    // The horses gallop on while the result is told, and after the last race until the end.
+    gallopTimer->setEnabled(phase == Phase::Running ||
+                            (phase == Phase::Settling && !m_state.settled) || phase == Phase::Over);
+}
+
+void MainWindow::drawGate() {
+    const bool open = gateOpen();
+    gateLine->setColor(open ? ui::turfGreen : ui::black);
+    for (ui::Line *door : gateDoors)
+        door->setColor(open ? ui::black : ui::turfGreen);
+}
+
+bool MainWindow::gateOpen() const {
+    return m_state.phase != Phase::Betting && m_state.phase != Phase::AtTheGate;
+}
+
+void MainWindow::drawRunner(int k) {
+    horse(k).runner->setLeft(m_state.runners[k - 1]);
+}
+
+void MainWindow::drawBoard() {
+    for (ui::Label *slot : finishingSlots()) {
+        slot->setCaption({});
+        slot->setBackColor(ui::slotGrey);
+        slot->setForeColor(ui::black);
+    }
+    for (int place = 1; place <= m_state.finished; ++place)
+        drawPlace(place);
+}
+
+// A place in the winner's bracket colour; on black, horse 2's number is white.
+void MainWindow::drawPlace(int place) {
+    const int k = m_state.order[place - 1];
+    ui::Label *slot = finishingSlots()[place - 1];
+    slot->setBackColor(horse(k).bracket);
+    if (k == 2)
+        slot->setForeColor(ui::white);
+    slot->setCaption(numberText(k));
+}
+
+// A new race: its number, and every runner back in its first frame.
+void MainWindow::drawNewRace() {
+    raceNumber->setCaption(numberText(m_state.race));
+    for (int k = 1; k <= horseCount; ++k)
+        horse(k).runner->setPicture(horse(k).frameA->picture());
 }

@@ -1,16 +1,25 @@
 #pragma once
 
 #include "main_window_design.h"
+#include "rules/state.h"
+#include "rules/steps.h"
+
+#include <vector>
 
 namespace rules {
 class RandomSource;
 }
 
-// The main window's code-behind: what the buttons and the race timers do. The game's state is
-// what the window shows, and every rule reads it back from there.
+// The presenter: each handler applies a step of the rules to the game's state and draws what
+// the step changed into the window's controls. No rule reads a control back.
 class MainWindow final : public ui::MainWindowDesign {
 public:
+    // A new game: the balance and the first forecast shown.
     MainWindow(ui::Desktop &desktop, rules::RandomSource &random);
+    // The game where `state` stands, every control drawn from it.
+    MainWindow(ui::Desktop &desktop, rules::RandomSource &random, const rules::State &state);
+
+    const rules::State &state() const { return m_state; }
 
 protected:
     void stakeClicked(int k) override;
@@ -22,9 +31,22 @@ protected:
     void closing() override;
 
 private:
-    void startGame();
-    void forecastDraw();
-    void settleRace();
+    void apply(const rules::Outcome &outcome);
+    void tell(const std::vector<rules::Message> &messages);
+    ui::Text text(rules::Message message) const;
+
+    void draw(const rules::Changes &changes);
+    void drawBalance();
+    void drawStake();
+    void drawForecast();
+    void drawPhase();
+    void drawGate();
+    void drawRunner(int k);
+    void drawBoard();
+    void drawPlace(int place);
+    void drawNewRace();
+    bool gateOpen() const;
 
     rules::RandomSource &m_random;
+    rules::State m_state;
 };

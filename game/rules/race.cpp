@@ -22,11 +22,8 @@ bool hasFinished(float left) {
     return left > finishLeft;
 }
 
-double payout(double points, const std::array<double, 6> &odds,
-              const std::array<double, 6> &stakes) {
-    for (std::size_t k = 0; k < odds.size(); ++k)
-        points += odds[k] * stakes[k];
-    return points;
+double payout(double balance, double odds, double stake) {
+    return balance + odds * stake;
 }
 
 } // namespace rules

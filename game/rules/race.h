@@ -1,7 +1,5 @@
 #pragma once
 
-#include <array>
-
 namespace rules {
 
 // A game: the balance it starts with and the number of races it lasts.
@@ -23,8 +21,7 @@ float advance(float left, double step);
 // Strictly beyond the finish line.
 bool hasFinished(float left);
 
-// The balance after a settled race: every horse's odds times its stake is paid back.
-double payout(double points, const std::array<double, 6> &odds,
-              const std::array<double, 6> &stakes);
+// The balance after a won race: the stake comes back times the winner's odds.
+double payout(double balance, double odds, double stake);
 
 } // namespace rules

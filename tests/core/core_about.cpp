@@ -2,7 +2,6 @@
 #include "doctest_text.h"
 #include "form_driver.h"
 #include "main_window.h"
-#include "player.h"
 #include "recording_desktop.h"
 #include "rules/random_source.h"
 
@@ -277,7 +276,7 @@ TEST_CASE_FIXTURE(AboutFixture, "quitOnlyAsksToEnd") {
             m_form->quitMenu->click();
             CHECK(m_desktop.endRequests == 1);
             CHECK(m_desktop.messages.empty());
-            CHECK(player::points == 29.0);
+            CHECK(m_form->state().balance == 29.0);
             CHECK(m_form->horse(3).stakeCell->caption() == u"1");
             CHECK(m_form->balance->caption() == u"29");
         }
@@ -307,7 +306,7 @@ TEST_CASE_FIXTURE(AboutFixture, "closingTheWindowStopsTheTimersMidRace") {
     CHECK(boardOf(*m_form) == board);
     CHECK(m_desktop.messages.empty());
     CHECK(m_desktop.endRequests == 0);
-    CHECK(player::points == 29.0);
+    CHECK(m_form->state().balance == 29.0);
 }
 
 TEST_CASE_FIXTURE(AboutFixture, "pictureControlsHaveAccessibleNames") {

@@ -2,7 +2,6 @@
 #include "doctest_text.h"
 #include "main_window.h"
 #include "main_window_design.h"
-#include "player.h"
 #include "recording_desktop.h"
 #include "rules/random_source.h"
 
@@ -506,7 +505,7 @@ TEST_CASE_FIXTURE(Fixture, "runnersStartWithAPictureOfTheirOwn") {
 TEST_CASE_FIXTURE(Fixture, "startUpShowsBalanceAndAForecast") {
     rules::Mt19937Source random(7);
     MainWindow form(m_desktop, random);
-    CHECK(player::points == 30.0);
+    CHECK(form.state().balance == 30.0);
     CHECK(form.balance->caption() == u"30");
     for (int t = 0; t < 4; ++t) {
         CAPTURE(t);

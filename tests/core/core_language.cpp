@@ -4,7 +4,6 @@
 #include "identity.h"
 #include "language.h"
 #include "main_window.h"
-#include "player.h"
 #include "recording_desktop.h"
 #include "rules/random_source.h"
 
@@ -205,7 +204,7 @@ TEST_CASE("aWholeGameInEnglishShowsAndSaysNoJapanese") {
     const auto last = desktop.messages.end();
     CHECK(std::vector<ui::Text>(last - 3, last) ==
           std::vector<ui::Text>{u"That's aaall the races!\rThanks for playing, champ!",
-                                u"Final score: " + numberCaption(player::points) + u" pts!",
+                                u"Final score: " + numberCaption(form.state().balance) + u" pts!",
                                 u"Come play again! Bye-byeee!"});
     CHECK(desktop.endRequests == 1);
 }

@@ -2,9 +2,8 @@
 #include "doctest_text.h"
 #include "form_driver.h"
 #include "main_window.h"
-#include "phase.h"
-#include "player.h"
 #include "recording_desktop.h"
+#include "rules/number_text.h"
 #include "rules/race.h"
 #include "rules/random_source.h"
 
@@ -121,52 +120,93 @@ std::string gameText(const MainWindow &form) {
     std::string odds;
     for (int k = 1; k <= 6; ++k)
         odds += say(k > 1 ? " " : "", form.horse(k).oddsCell->caption());
-    return say(enabledFlags(form), ' ', pointsText(player::points), ' ', stakesOf(form), ' ', odds,
-               ' ', boardOf(form), ' ', runnersOf(form), ' ', form.raceNumber->caption());
+    return say(enabledFlags(form), ' ', pointsText(form.state().balance), ' ', stakesOf(form), ' ',
+               odds, ' ', boardOf(form), ' ', runnersOf(form), ' ', form.raceNumber->caption());
 }
 
-bool isWholeNumberText(const ui::Text &text) {
-    if (text.empty() || (text.size() > 1 && text.front() == u'0'))
-        return false;
-    return std::all_of(text.begin(), text.end(), [](char16_t c) { return c >= u'0' && c <= u'9'; });
+using rules::Phase;
+
+const char *phaseName(Phase phase) {
+    switch (phase) {
+    case Phase::Betting:
+        return "Betting";
+    case Phase::AtTheGate:
+        return "AtTheGate";
+    case Phase::Running:
+        return "Running";
+    case Phase::Settling:
+        return "Settling";
+    case Phase::Over:
+        break;
+    }
+    return "Over";
 }
 
-int numberIn(const ui::Text &text) {
-    return isWholeNumberText(text) && text.size() < 10 ? std::stoi(ui::toUtf8(text)) : -1;
+// The result told and paid: the next race, or the end, may come.
+bool settled(const rules::State &state) {
+    return (state.phase == Phase::Settling && state.settled) || state.phase == Phase::Over;
 }
 
 bool allowedStep(Phase from, Phase to) {
     if (from == to)
         return true;
     switch (from) {
-    case Phase::Ready:
-        return to == Phase::HorseChosen || to == Phase::Gate;
-    case Phase::HorseChosen:
-        return to == Phase::Ready || to == Phase::Gate;
-    case Phase::Gate:
+    case Phase::Betting:
+        return to == Phase::AtTheGate;
+    case Phase::AtTheGate:
         return to == Phase::Running;
     case Phase::Running:
-        return to == Phase::Finished;
-    case Phase::Finished:
-        return to == Phase::Ready;
-    case Phase::None:
+        return to == Phase::Settling || to == Phase::Over;
+    case Phase::Settling:
+        return to == Phase::Betting || to == Phase::Over;
+    case Phase::Over:
         break;
     }
     return false;
 }
 
-// Each tipster one favourite and one second pick, on two horses, and the odds that the marks
-// give.
+// The buttons and timers that the model's phase switches on, in the form of enabledFlags().
+std::string flagsOf(const rules::State &state) {
+    std::string flags;
+    for (int k = 1; k <= 6; ++k)
+        flags += state.phase == Phase::Betting && (state.stake.horse == 0 || state.stake.horse == k)
+                     ? '1'
+                     : '0';
+    flags += state.phase == Phase::Betting ? '1' : '0';
+    flags += state.phase == Phase::Settling && state.settled ? '1' : '0';
+    flags += state.phase == Phase::Betting && state.stake.horse != 0 ? '1' : '0';
+    flags += '/';
+    flags += state.phase == Phase::AtTheGate ? '1' : '0';
+    flags += state.phase == Phase::Running ? '1' : '0';
+    flags += state.phase == Phase::Running || (state.phase == Phase::Settling && !state.settled) ||
+                     state.phase == Phase::Over
+                 ? '1'
+                 : '0';
+    return flags;
+}
+
+ui::Text shownNumber(double value) {
+    return ui::fromAscii(rules::numberText(value));
+}
+
+// Each tipster one favourite and one second pick, on two horses, the odds that the marks give,
+// and the cells showing them.
 std::string checkForecast(const MainWindow &form) {
+    const rules::State &model = form.state();
     for (int t = 0; t < 4; ++t) {
         int favourites = 0;
         int seconds = 0;
         for (int k = 1; k <= 6; ++k) {
+            const rules::Mark mark = model.marks[t][k - 1];
+            favourites += mark == rules::Mark::Favourite;
+            seconds += mark == rules::Mark::Second;
+            const ui::Text shown = mark == rules::Mark::Favourite ? favouriteMark
+                                   : mark == rules::Mark::Second  ? secondMark
+                                                                  : ui::Text();
             const ui::Text &cell = form.horse(k).markCells[t]->caption();
-            favourites += cell == favouriteMark;
-            seconds += cell == secondMark;
-            if (!cell.empty() && cell != favouriteMark && cell != secondMark)
-                return say("tipster ", t + 1, " shows \"", cell, "\" on horse ", k);
+            if (cell != shown)
+                return say("tipster ", t + 1, " shows \"", cell, "\" on horse ", k, ", marked \"",
+                           shown, '"');
         }
         if (favourites != 1 || seconds != 1)
             return say("tipster ", t + 1, " has ", favourites, " favourites and ", seconds,
@@ -175,10 +215,12 @@ std::string checkForecast(const MainWindow &form) {
     int sum = 0;
     for (int k = 1; k <= 6; ++k) {
         int expected = 10;
-        for (const ui::Label *cell : form.horse(k).markCells)
-            expected -= cell->caption() == favouriteMark ? 2
-                        : cell->caption() == secondMark  ? 1
-                                                         : 0;
+        for (int t = 0; t < 4; ++t)
+            expected -= model.marks[t][k - 1] == rules::Mark::Favourite ? 2
+                        : model.marks[t][k - 1] == rules::Mark::Second  ? 1
+                                                                        : 0;
+        if (model.odds[k - 1] != expected)
+            return say("horse ", k, " has odds ", model.odds[k - 1], ", its marks give ", expected);
         const ui::Text &odds = form.horse(k).oddsCell->caption();
         if (odds != numberCaption(expected))
             return say("horse ", k, " shows odds \"", odds, "\", its marks give ", expected);
@@ -189,34 +231,37 @@ std::string checkForecast(const MainWindow &form) {
     return {};
 }
 
+// The balance whole and never below 0, a stake only on the horse chosen, and the window
+// showing them and the race number.
 std::string checkBalanceAndStakes(const MainWindow &form) {
-    if (player::points < 0 || player::points != std::floor(player::points)) {
+    const rules::State &model = form.state();
+    if (model.balance < 0 || model.balance != std::floor(model.balance)) {
         char text[64];
-        std::snprintf(text, sizeof text, "%.17g", player::points);
+        std::snprintf(text, sizeof text, "%.17g", model.balance);
         return say("the balance is ", text);
     }
-    if (form.balance->caption() != ui::fromAscii(pointsText(player::points)))
-        return say("the balance is ", pointsText(player::points), " but shows \"",
+    if (form.balance->caption() != shownNumber(model.balance))
+        return say("the balance is ", pointsText(model.balance), " but shows \"",
                    form.balance->caption(), "\"");
-    int staked = 0;
+    if (model.stake.amount < 0 || (model.stake.horse == 0 && model.stake.amount != 0))
+        return say(model.stake.amount, " staked on horse ", model.stake.horse);
     for (int k = 1; k <= 6; ++k) {
         const ui::Text &stake = form.horse(k).stakeCell->caption();
-        if (!isWholeNumberText(stake))
-            return say("horse ", k, "'s stake shows \"", stake, "\"");
-        staked += stake != u"0";
+        const ui::Text expected = shownNumber(model.stake.horse == k ? model.stake.amount : 0);
+        if (stake != expected)
+            return say("horse ", k, "'s stake shows \"", stake, "\", not \"", expected, '"');
     }
-    if (staked > 1)
-        return say("stakes on ", staked, " horses: ", stakesOf(form));
-    const ui::Text &race = form.raceNumber->caption();
-    if (race.size() != 1 || race.front() < u'1' || race.front() > u'8')
-        return say("race number \"", race, "\"");
+    if (model.race < 1 || model.race > 8 || form.raceNumber->caption() != shownNumber(model.race))
+        return say("race ", model.race, " shows \"", form.raceNumber->caption(), '"');
     return {};
 }
 
 // Before the gate opens the board is empty and every runner stands at the start; afterwards
 // exactly the runners past the finish hold a slot each, in their colours, filled from 1st on.
-std::string checkTrack(const MainWindow &form, Phase phase) {
-    const bool gateOpen = phase == Phase::Running || phase == Phase::Finished;
+std::string checkTrack(const MainWindow &form) {
+    const rules::State &model = form.state();
+    const Phase phase = model.phase;
+    const bool gateOpen = phase != Phase::Betting && phase != Phase::AtTheGate;
     const ui::Rgb gate = gateOpen ? ui::turfGreen : ui::black;
     const ui::Rgb doors = gateOpen ? ui::black : ui::turfGreen;
     // As drawn: the gate starts in the window-text colour, black in the standard scheme.
@@ -241,8 +286,10 @@ std::string checkTrack(const MainWindow &form, Phase phase) {
         return say("board ", board, " has a gap");
     if (!gateOpen && filled > 0)
         return say("board ", board, " in ", phaseName(phase));
-    if (phase == Phase::Finished && filled != 6)
-        return say("board ", board, " in Finished");
+    if ((phase == Phase::Settling || phase == Phase::Over) && filled != 6)
+        return say("board ", board, " in ", phaseName(phase));
+    if (static_cast<int>(filled) != model.finished)
+        return say("board ", board, " with ", model.finished, " horses home");
     if (board.size() != 6)
         return say("board ", board);
     for (std::size_t p = 0; p < 6; ++p) {
@@ -254,7 +301,8 @@ std::string checkTrack(const MainWindow &form, Phase phase) {
             continue;
         }
         const int k = board[p] - '0';
-        if (k < 1 || k > 6 || std::count(board.begin(), board.end(), board[p]) != 1)
+        // Each horse placed once, where the model has it.
+        if (k != model.order[p] || std::count(board.begin(), board.end(), board[p]) != 1)
             return say("board ", board);
         const ui::Rgb text = k == 2 ? ui::white : ui::black;
         if (shown(slot->backColor()) != form.horse(k).bracket || shown(slot->foreColor()) != text)
@@ -264,6 +312,8 @@ std::string checkTrack(const MainWindow &form, Phase phase) {
     }
     for (int k = 1; k <= 6; ++k) {
         const float left = form.horse(k).runner->left();
+        if (left != model.runners[k - 1])
+            return say("runner ", k, " at ", left, ", the model has ", model.runners[k - 1]);
         const bool placed = board.find(char('0' + k)) != std::string::npos;
         if (!gateOpen && left != rules::startLeft)
             return say("runner ", k, " at ", left, " in ", phaseName(phase));
@@ -294,12 +344,8 @@ std::string checkTrack(const MainWindow &form, Phase phase) {
 
 // What a handler may change, taken before each event.
 struct State {
-    Phase phase;
+    rules::State model;
     std::string flags;
-    double points;
-    std::array<ui::Text, 6> stakes;
-    std::array<ui::Text, 6> odds;
-    ui::Text race;
     std::size_t messages;
     int beeps;
     int endRequests;
@@ -341,6 +387,10 @@ struct Game {
     std::unique_ptr<MainWindow> form;
     std::vector<std::pair<std::string, int>> log;
     double raceStartBalance = 30;
+    // Where the race's boxes begin among the messages.
+    std::size_t raceMessages = 0;
+    // The race whose payout, if any, has been made.
+    int paidRace = 0;
     bool boxOpen = false;
     // Board and runners as the first box of a settlement found them.
     std::string frozen;
@@ -366,6 +416,7 @@ private:
     void newGame();
     State state() const;
     std::string check(const EventKind &event, const State &before, bool hitEnabled);
+    std::string checkSettlement(const rules::State &settledState);
     std::string checkAbout(const EventKind &event, const std::string &gameBefore,
                            const ui::AboutDialog *wasShown, int madeBefore);
     void whileOpen(const ui::Text &text);
@@ -466,20 +517,47 @@ void Monkey::newGame() {
 
 State Monkey::state() const {
     const MainWindow &form = *m_game->form;
-    State state{phaseOf(form),
-                enabledFlags(form),
-                player::points,
-                {},
-                {},
-                form.raceNumber->caption(),
-                m_game->desktop.messages.size(),
-                m_game->desktop.beeps,
-                m_game->desktop.endRequests};
-    for (int k = 1; k <= 6; ++k) {
-        state.stakes[k - 1] = form.horse(k).stakeCell->caption();
-        state.odds[k - 1] = form.horse(k).oddsCell->caption();
+    return State{form.state(), enabledFlags(form), m_game->desktop.messages.size(),
+                 m_game->desktop.beeps, m_game->desktop.endRequests};
+}
+
+// The boxes of a race and its payout, checked once its result has been told.
+std::string Monkey::checkSettlement(const rules::State &settledState) {
+    Game &game = *m_game;
+    const rules::State &model = settledState;
+    ++m_stats.settled;
+    game.frozen.clear();
+    const int winner = model.winner();
+    const std::vector<ui::Text> shown(game.desktop.messages.begin() +
+                                          static_cast<std::ptrdiff_t>(game.raceMessages),
+                                      game.desktop.messages.end());
+    game.raceMessages = game.desktop.messages.size();
+    std::vector<ui::Text> expected{allHome};
+    const bool won = model.stake.horse == winner && model.stake.amount != 0;
+    if (won)
+        expected.push_back(win);
+    else if (model.stake.amount != 0)
+        expected.push_back(miss);
+    double balance = game.raceStartBalance - model.stake.amount;
+    if (won)
+        balance += model.odds[winner - 1] * model.stake.amount;
+    if (model.race == 8) {
+        expected.push_back(allOver);
+        expected.push_back(finalScore(balance));
+        expected.push_back(goodbye);
     }
-    return state;
+    if (shown != expected) {
+        std::string got, want;
+        for (const ui::Text &text : shown)
+            got += say(got.empty() ? "" : " | ", text);
+        for (const ui::Text &text : expected)
+            want += say(want.empty() ? "" : " | ", text);
+        return say("settlement showed [", got, "], expected [", want, "]");
+    }
+    if (model.balance != balance)
+        return say("settled to ", pointsText(model.balance), " points, expected ",
+                   pointsText(balance));
+    return {};
 }
 
 std::string Monkey::check(const EventKind &event, const State &before, bool hitEnabled) {
@@ -493,47 +571,27 @@ std::string Monkey::check(const EventKind &event, const State &before, bool hitE
     if (!why.empty())
         return why;
     const State after = state();
+    const rules::State &was = before.model;
+    const rules::State &now = after.model;
 
-    const std::vector<ui::Text> shown(game.desktop.messages.begin() +
-                                          static_cast<std::ptrdiff_t>(before.messages),
-                                      game.desktop.messages.end());
-    const bool settled = !shown.empty();
-    if (settled) {
-        ++m_stats.settled;
-        game.frozen.clear();
-        const int winner = numberIn(form.finishingSlots()[0]->caption());
-        if (winner < 1 || winner > 6)
-            return say("settled with \"", form.finishingSlots()[0]->caption(), "\" first");
-        std::vector<ui::Text> expected{allHome};
-        const bool won = before.stakes[winner - 1] != u"0";
-        if (won)
-            expected.push_back(win);
-        else if (std::count(before.stakes.begin(), before.stakes.end(), u"0") != 6)
-            expected.push_back(miss);
-        double balance = before.points;
-        if (won)
-            balance +=
-                numberIn(before.odds[winner - 1]) * double(numberIn(before.stakes[winner - 1]));
-        if (before.race == u"8") {
-            expected.push_back(allOver);
-            expected.push_back(finalScore(balance));
-            expected.push_back(goodbye);
-        }
-        if (shown != expected) {
-            std::string got, want;
-            for (const ui::Text &text : shown)
-                got += say(got.empty() ? "" : " | ", text);
-            for (const ui::Text &text : expected)
-                want += say(want.empty() ? "" : " | ", text);
-            return say("settlement showed [", got, "], expected [", want, "]");
-        }
-        if (player::points != balance)
-            return say("settled to ", pointsText(player::points), " points, expected ",
-                       pointsText(balance));
+    // One payout per race, and only a won one: outside betting the balance moves once at most,
+    // as the result has been told.
+    if (now.balance != was.balance && was.phase != Phase::Betting) {
+        if (game.paidRace == now.race)
+            return say("race ", now.race, " paid twice");
+        game.paidRace = now.race;
+        if (now.balance <= was.balance || !settled(now) || settled(was))
+            return say("the balance went from ", pointsText(was.balance), " to ",
+                       pointsText(now.balance), " in ", phaseName(was.phase));
+    }
+    if (settled(now) && !settled(was)) {
+        why = checkSettlement(now);
+        if (!why.empty())
+            return why;
     }
 
     const int ends = after.endRequests - before.endRequests;
-    const bool lastRace = settled && before.race == u"8";
+    const bool lastRace = now.phase == Phase::Over && was.phase != Phase::Over;
     if (event.kind == Kind::Quit || lastRace) {
         if (ends != 1 || after.endRequests != 1)
             return say(after.endRequests, " end requests");
@@ -553,46 +611,35 @@ std::string Monkey::check(const EventKind &event, const State &before, bool hitE
         return {};
     }
 
-    if (after.phase == Phase::None)
-        return say("the enabled flags ", after.flags, " are no phase");
-    if (!allowedStep(before.phase, after.phase))
-        return say(phaseName(before.phase), " went to ", phaseName(after.phase));
-    if (before.phase == Phase::HorseChosen && after.phase == Phase::HorseChosen &&
-        before.flags != after.flags)
-        return say("the chosen horse changed: ", before.flags, " to ", after.flags);
+    if (after.flags != flagsOf(now))
+        return say("the enabled flags ", after.flags, " in ", phaseName(now.phase), ", not ",
+                   flagsOf(now));
+    if (!allowedStep(was.phase, now.phase))
+        return say(phaseName(was.phase), " went to ", phaseName(now.phase));
+    if (was.phase == Phase::Betting && now.phase == Phase::Betting && was.stake.horse != 0 &&
+        now.stake.horse != 0 && now.stake.horse != was.stake.horse)
+        return say("the chosen horse changed from ", was.stake.horse, " to ", now.stake.horse);
 
-    if (after.race != before.race) {
-        if (event.kind != Kind::Next || before.phase != Phase::Finished ||
-            numberIn(after.race) != numberIn(before.race) + 1)
-            return say("race ", before.race, " became ", after.race);
-        game.raceStartBalance = player::points;
+    if (now.race != was.race) {
+        if (event.kind != Kind::Next || !settled(was) || now.race != was.race + 1)
+            return say("race ", was.race, " became ", now.race);
+        game.raceStartBalance = now.balance;
     }
     const auto settlements =
         std::count(game.desktop.messages.begin(), game.desktop.messages.end(), allHome);
-    if (settlements != numberIn(after.race) - 1 + (after.phase == Phase::Finished))
-        return say(settlements, " settlements by race ", after.race, " in ",
-                   phaseName(after.phase));
+    if (settlements != now.race - 1 + (now.phase == Phase::Settling))
+        return say(settlements, " settlements by race ", now.race, " in ", phaseName(now.phase));
 
-    double staked = 0;
-    for (const ui::Text &stake : after.stakes)
-        staked += numberIn(stake);
-    if (after.phase == Phase::Ready && staked != 0)
-        return say("stakes ", stakesOf(form), " in Ready");
-    if (after.phase == Phase::HorseChosen) {
-        for (int k = 1; k <= 6; ++k) {
-            if (after.stakes[k - 1] != u"0" && after.flags.at(k - 1) != '1')
-                return say("stake on horse ", k, " with flags ", after.flags);
-        }
-    }
-    if (after.phase != Phase::Finished && player::points + staked != game.raceStartBalance)
-        return say(pointsText(player::points), " points and stakes ", stakesOf(form),
+    // Points and stake add up to what the race began with until the result is paid.
+    if (!settled(now) && now.balance + now.stake.amount != game.raceStartBalance)
+        return say(pointsText(now.balance), " points and stakes ", stakesOf(form),
                    " in a race begun with ", pointsText(game.raceStartBalance));
 
-    const bool beepDue = event.kind == Kind::Stake && hitEnabled && before.points == 0;
+    const bool beepDue = event.kind == Kind::Stake && hitEnabled && was.balance == 0;
     if (after.beeps - before.beeps != (beepDue ? 1 : 0))
         return say(after.beeps - before.beeps, " beeps");
     m_stats.beeps += beepDue;
-    return checkTrack(form, after.phase);
+    return checkTrack(form);
 }
 
 // One version dialog at most, shown by the menu, the same one while it is open, gone after OK
@@ -645,7 +692,7 @@ void Monkey::whileOpen(const ui::Text &) {
     const MainWindow &form = *game.form;
     if (game.frozen.empty())
         game.frozen = boardOf(form) + ' ' + runnersOf(form);
-    const double points = player::points;
+    const double points = form.state().balance;
     const int events = static_cast<int>(m_choice() % 8);
     for (int i = 0; i < events && game.failure.empty(); ++i) {
         const EventKind &event = pick(nestedEvents);
@@ -658,7 +705,7 @@ void Monkey::whileOpen(const ui::Text &) {
             game.failure = say("while a box was open ", game.frozen, " became ", now);
         else if (flags.rfind("000000000/00", 0) != 0)
             game.failure = say("flags ", flags, " while a box was open");
-        else if (player::points != points)
+        else if (form.state().balance != points)
             game.failure = "the balance moved while a box was open";
         else
             game.failure = checkForecast(form);

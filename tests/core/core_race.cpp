@@ -1,10 +1,9 @@
 #include "doctest_text.h"
 #include "form_driver.h"
 #include "main_window.h"
-#include "phase.h"
-#include "player.h"
 #include "recording_desktop.h"
 #include "rules/random_source.h"
+#include "rules/steps.h"
 
 #include <doctest.h>
 
@@ -38,9 +37,11 @@ std::string timersOn(const MainWindow &form) {
     return enabledFlags(form).substr(10);
 }
 
-void setBalance(MainWindow &form, double points) {
-    player::points = points;
-    form.balance->setCaption(numberCaption(points));
+// A race started through the rules, its gate open.
+rules::State raceUnderWay(rules::State state, rules::RandomSource &random) {
+    rules::start(state);
+    rules::openGate(state, random);
+    return state;
 }
 
 // Start button, then the gate's one tick.
@@ -120,9 +121,10 @@ TEST_CASE_FIXTURE(RaceFixture, "stakes") {
     for (const Row &row : rows) {
         SUBCASE(row.name) {
             rules::Mt19937Source random(11);
-            MainWindow form(m_desktop, random);
+            rules::State state = rules::newGame(random);
+            state.balance = row.points;
+            MainWindow form(m_desktop, random, state);
             m_desktop.show(form);
-            setBalance(form, row.points);
             for (const char c : row.clicks)
                 (c == 'r' ? form.redoButton : form.horse(c - '0').stakeButton)->click();
 
@@ -192,53 +194,53 @@ TEST_CASE_FIXTURE(RaceFixture, "settlement") {
         double points;
         std::string clicks;
         std::string firstFive;
-        const char16_t *race;
+        int race;
         Messages messages;
         const char16_t *balance;
     };
     const Row rows[] = {
-        {"win", 30, "33333", "31245", u"1", {allHome, win}, u"55"},
-        {"miss", 30, "33333", "53124", u"1", {allHome, miss}, u"25"},
-        {"no stake", 30, "", "31245", u"1", {allHome}, u"30"},
-        {"refused stake counts as none", 0, "3", "31245", u"1", {allHome}, u"0"},
+        {"win", 30, "33333", "31245", 1, {allHome, win}, u"55"},
+        {"miss", 30, "33333", "53124", 1, {allHome, miss}, u"25"},
+        {"no stake", 30, "", "31245", 1, {allHome}, u"30"},
+        {"refused stake counts as none", 0, "3", "31245", 1, {allHome}, u"0"},
         {"race 8 won",
          30,
          "33333",
          "31245",
-         u"8",
+         8,
          {allHome, win, allOver, finalScore(u"55"), goodbye},
          u"55"},
         {"race 8 with nothing left",
          0,
          "",
          "31245",
-         u"8",
+         8,
          {allHome, allOver, finalScore(u"0"), goodbye},
          u"0"},
     };
     for (const Row &row : rows) {
         SUBCASE(row.name) {
             rules::Mt19937Source random(5);
-            MainWindow form(m_desktop, random);
-            m_desktop.show(form);
-            setBalance(form, row.points);
-            form.horse(3).oddsCell->setCaption(u"6");
-            form.raceNumber->setCaption(row.race);
+            rules::State state = rules::newGame(random);
+            state.balance = row.points;
+            state.odds[2] = 6;
+            state.race = row.race;
             for (const char c : row.clicks)
-                form.horse(c - '0').stakeButton->click();
-            startRace(form);
+                rules::stake(state, c - '0');
+            state = raceUnderWay(state, random);
             for (int p = 0; p < 5; ++p)
-                form.finishingSlots()[p]->setCaption(ui::fromAscii(row.firstFive.substr(p, 1)));
-            for (int k = 1; k <= 5; ++k)
-                form.horse(k).runner->setLeft(9000.0f);
-            form.horse(6).runner->setLeft(7199.0f);
+                state.order[p] = row.firstFive[p] - '0';
+            state.finished = 5;
+            state.runners = {9000.0f, 9000.0f, 9000.0f, 9000.0f, 9000.0f, 7199.0f};
+            MainWindow form(m_desktop, random, state);
+            m_desktop.show(form);
 
             runToSettlement(form);
             CHECK(form.finishingSlots()[5]->caption() == u"6");
             CHECK(m_desktop.messages == row.messages);
             CHECK(form.balance->caption() == ui::Text(row.balance));
-            CHECK(player::points == std::stod(ui::toUtf8(row.balance)));
-            const bool last = ui::Text(row.race) == u"8";
+            CHECK(form.state().balance == std::stod(ui::toUtf8(row.balance)));
+            const bool last = row.race == 8;
             CHECK(m_desktop.endRequests == (last ? 1 : 0));
             CHECK(enabledButtons(form) == (last ? "000000000" : "000000010"));
             CHECK(!form.runTimer->enabled());
@@ -251,11 +253,11 @@ TEST_CASE_FIXTURE(RaceFixture, "settlement") {
 // The finish lies strictly beyond 7200 twips: a runner standing on the line has not finished.
 TEST_CASE_FIXTURE(RaceFixture, "runnerOnTheLineHasNotFinished") {
     SteeredSource random(3);
-    MainWindow form(m_desktop, random);
+    rules::State state = raceUnderWay(rules::newGame(random), random);
+    state.odds[0] = 10;
+    state.runners[0] = 7195.0f;
+    MainWindow form(m_desktop, random, state);
     m_desktop.show(form);
-    startRace(form);
-    form.horse(1).oddsCell->setCaption(u"10");
-    form.horse(1).runner->setLeft(7195.0f);
 
     // Die 1 draws horse 1; a step roll of 1 at odds 10 makes 1 + 4 twips.
     random.queue({0.0f, 0.0f});
@@ -368,9 +370,10 @@ TEST_CASE_FIXTURE(RaceFixture, "nextRaceResetsTheBoardAndKeepsTheBalance") {
 
 TEST_CASE_FIXTURE(RaceFixture, "raceEightIsTheLast") {
     rules::Mt19937Source random(12);
-    MainWindow form(m_desktop, random);
+    rules::State state = rules::newGame(random);
+    state.race = 7;
+    MainWindow form(m_desktop, random, state);
     m_desktop.show(form);
-    form.raceNumber->setCaption(u"7");
     startRace(form);
     runToSettlement(form);
     CHECK(m_desktop.endRequests == 0);
@@ -463,7 +466,7 @@ TEST_CASE_FIXTURE(RaceFixture, "wholeGameOfEightRaces") {
     expectedMessages.push_back(finalScore(numberCaption(expected)));
     expectedMessages.push_back(goodbye);
     CHECK(m_desktop.messages == expectedMessages);
-    CHECK(player::points == expected);
+    CHECK(form.state().balance == expected);
 }
 
 // The race's length in ticks is what sets its length in time.

@@ -2,11 +2,13 @@
 #include "rules/number_text.h"
 #include "rules/race.h"
 #include "rules/random_source.h"
+#include "rules/steps.h"
 
 #include <doctest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -172,10 +174,10 @@ TEST_CASE("finishIsStrictlyBeyondTheLine") {
 }
 
 TEST_CASE("payoutIncludesTheStake") {
-    CHECK(rules::payout(25, {10, 8, 6, 9, 7, 8}, {0, 0, 5, 0, 0, 0}) == 55.0);
-    CHECK(rules::payout(25, {10, 8, 6, 9, 7, 8}, {0, 0, 0, 0, 0, 0}) == 25.0);
+    CHECK(rules::payout(25, 6, 5) == 55.0);
+    CHECK(rules::payout(25, 6, 0) == 25.0);
     // The whole balance at odds 10 in each of eight races.
-    CHECK(rules::payout(0, {10, 10, 10, 10, 4, 4}, {3e8, 0, 0, 0, 0, 0}) == 3e9);
+    CHECK(rules::payout(0, 10, 3e8) == 3e9);
 }
 
 TEST_CASE("numberTextShowsEveryDigit") {
@@ -190,9 +192,111 @@ TEST_CASE("numberTextShowsEveryDigit") {
     }
 }
 
-TEST_CASE("parseNumberReadsFieldText") {
-    CHECK(rules::parseNumber("30") == 30.0);
-    CHECK(rules::parseNumber("3000000000") == 3e9);
-    CHECK(rules::parseNumber("0") == 0.0);
-    CHECK(rules::parseNumber("") == 0.0);
+namespace {
+
+// A game brought to each phase through the steps themselves.
+rules::State inPhase(rules::Phase phase, rules::RandomSource &random) {
+    rules::State state = rules::newGame(random);
+    rules::stake(state, 4);
+    if (phase == rules::Phase::Betting)
+        return state;
+    rules::start(state);
+    if (phase == rules::Phase::AtTheGate)
+        return state;
+    rules::openGate(state, random);
+    if (phase == rules::Phase::Running)
+        return state;
+    while (state.phase == rules::Phase::Running)
+        rules::run(state, random);
+    if (phase == rules::Phase::Settling)
+        return state;
+    state.race = rules::raceCount;
+    state.settled = false;
+    state.phase = rules::Phase::Settling;
+    rules::settle(state);
+    return state;
+}
+
+} // namespace
+
+// Each step applies only where its button or timer is on; anywhere else it changes nothing,
+// draws nothing and tells nothing.
+TEST_CASE("stepsApplyOnlyInTheirPhase") {
+    using rules::Phase;
+    using Step = rules::Outcome (*)(rules::State &, rules::RandomSource &);
+    struct Row {
+        const char *name;
+        Step step;
+        // None for a step that the states below never allow: horse 4 is backed, and the
+        // result of the race in Settling has not been told yet.
+        std::optional<Phase> appliesIn;
+    };
+    const Row rows[] = {
+        {"stake on another horse",
+         [](rules::State &s, rules::RandomSource &) { return rules::stake(s, 2); }, std::nullopt},
+        {"redo", [](rules::State &s, rules::RandomSource &) { return rules::redo(s); },
+         Phase::Betting},
+        {"start", [](rules::State &s, rules::RandomSource &) { return rules::start(s); },
+         Phase::Betting},
+        {"open the gate", rules::openGate, Phase::AtTheGate},
+        {"run", rules::run, Phase::Running},
+        {"settle", [](rules::State &s, rules::RandomSource &) { return rules::settle(s); },
+         Phase::Settling},
+        {"next race", rules::nextRace, std::nullopt},
+    };
+    for (const Row &row : rows) {
+        for (const Phase phase :
+             {Phase::Betting, Phase::AtTheGate, Phase::Running, Phase::Settling, Phase::Over}) {
+            if (phase == row.appliesIn)
+                continue;
+            CAPTURE(row.name);
+            CAPTURE(static_cast<int>(phase));
+            rules::Mt19937Source random(17);
+            rules::State state = inPhase(phase, random);
+            const rules::State before = state;
+            const rules::Outcome outcome = row.step(state, random);
+            CHECK(state == before);
+            CHECK(!outcome.beep);
+            CHECK(outcome.told.empty());
+            CHECK(!outcome.changed.phase);
+        }
+    }
+}
+
+// The sixth horse home tells the result; the stake is paid only once that has been told, and
+// only once; the next race waits until then.
+TEST_CASE("aWonRaceIsPaidOnceAfterItsResultIsTold") {
+    rules::Mt19937Source random(4);
+    rules::State state = rules::newGame(random);
+    rules::start(state);
+    rules::openGate(state, random);
+    while (state.finished == 0)
+        rules::run(state, random);
+    const int winner = state.order[0];
+    // The same race again, this time with five points on the horse that wins it.
+    rules::Mt19937Source replay(4);
+    state = rules::newGame(replay);
+    for (int i = 0; i < 5; ++i)
+        rules::stake(state, winner);
+    rules::start(state);
+    rules::openGate(state, replay);
+    rules::Outcome last;
+    while (state.phase == rules::Phase::Running)
+        last = rules::run(state, replay);
+    REQUIRE(state.order[0] == winner);
+    CHECK(last.told == std::vector{rules::Message::AllHome, rules::Message::Win});
+    CHECK(state.balance == 25);
+    CHECK(rules::nextRace(state, replay).told.empty());
+    CHECK(state.race == 1);
+
+    const rules::Outcome paid = rules::settle(state);
+    CHECK(paid.changed.balance);
+    CHECK(state.balance == 25 + 5 * state.odds[winner - 1]);
+    const double balance = state.balance;
+    CHECK(!rules::settle(state).changed.balance);
+    CHECK(state.balance == balance);
+    rules::nextRace(state, replay);
+    CHECK(state.race == 2);
+    CHECK(state.balance == balance);
+    CHECK(state.stake == rules::Stake{});
 }

@@ -13,6 +13,21 @@ inline bool tickIfEnabled(ui::Timer *timer) {
     return true;
 }
 
+// The stake buttons 1..6, start, next race and redo, a slash, then the gate, run and gallop
+// timers, each as 0 or 1, as the window shows them: "111111100/000" while betting opens.
+inline std::string enabledFlags(const ui::MainWindowDesign &form) {
+    std::string flags;
+    for (const ui::CommandButton *button :
+         {form.horse(1).stakeButton, form.horse(2).stakeButton, form.horse(3).stakeButton,
+          form.horse(4).stakeButton, form.horse(5).stakeButton, form.horse(6).stakeButton,
+          form.startButton, form.nextRaceButton, form.redoButton})
+        flags += button->enabled() ? '1' : '0';
+    flags += '/';
+    for (const ui::Timer *timer : {form.gateTimer, form.runTimer, form.gallopTimer})
+        flags += timer->enabled() ? '1' : '0';
+    return flags;
+}
+
 // The six stake cells, separated by spaces.
 inline std::string stakesOf(const ui::MainWindowDesign &form) {
     std::string cells;

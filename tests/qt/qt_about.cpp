@@ -1,7 +1,6 @@
 #include "about_dialog.h"
 #include "fonts.h"
 #include "main_window.h"
-#include "player.h"
 #include "qt_desktop.h"
 #include "qt_driver.h"
 #include "rules/random_source.h"
@@ -429,7 +428,7 @@ void AboutTest::quitOnlyAsksToEnd() {
     clickMenu(*m_form, m_form->quitMenu);
     QCOMPARE(m_desktop.services.endRequests, 1);
     QVERIFY(m_desktop.services.messages.isEmpty());
-    QCOMPARE(player::points, 29.0);
+    QCOMPARE(m_form->state().balance, 29.0);
     QCOMPARE(captionOf(m_form->horse(3).stakeCell), QStringLiteral("1"));
 }
 
@@ -459,7 +458,7 @@ void AboutTest::quitDuringARaceEndsTheProgramAtOnce() {
     QVERIFY(raceWasRunning);
     QVERIFY(dialog);
     QVERIFY(form->finishingSlots()[5]->caption().empty());
-    QCOMPARE(player::points, 29.0);
+    QCOMPARE(form->state().balance, 29.0);
     QCOMPARE(captionOf(form->balance), QStringLiteral("29"));
 
     // Ending the program takes the dialog with the main window.

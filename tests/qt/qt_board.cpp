@@ -2,7 +2,6 @@
 #include "fonts.h"
 #include "main_window.h"
 #include "main_window_design.h"
-#include "player.h"
 #include "qt_driver.h"
 #include "rules/random_source.h"
 
@@ -397,7 +396,7 @@ void BoardTest::runnersStartWithAPictureOfTheirOwn() {
 void BoardTest::startUpShowsBalanceAndAForecast() {
     rules::Mt19937Source random(7);
     MainWindow form(m_desktop, random);
-    QCOMPARE(player::points, 30.0);
+    QCOMPARE(form.state().balance, 30.0);
     QCOMPARE(captionOf(form.balance), QStringLiteral("30"));
     for (int t = 0; t < 4; ++t) {
         const QStringList marks = columnOfMarks(form, t);

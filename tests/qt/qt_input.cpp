@@ -1,7 +1,6 @@
 #include "about_dialog.h"
 #include "fonts.h"
 #include "main_window.h"
-#include "player.h"
 #include "qt_desktop.h"
 #include "qt_driver.h"
 #include "rules/random_source.h"
@@ -36,7 +35,7 @@ QString colourName(ui::Rgb colour) {
 
 // Everything a handler could change but the runners' pictures, which the gallop may swap.
 QString snapshot(const MainWindow &form) {
-    QStringList parts{QString::number(player::points, 'f', 0)};
+    QStringList parts{QString::number(form.state().balance, 'f', 0)};
     for (const ui::Control *control : form.controls()) {
         const QString name = QString::fromStdString(control->name());
         if (control->kind() == ui::Control::Kind::Label) {
@@ -60,21 +59,21 @@ QString snapshot(const MainWindow &form) {
     return parts.join(QLatin1Char(' '));
 }
 
-void driveTo(MainWindow &form, Phase phase) {
-    if (phase == Phase::Ready)
+void driveTo(MainWindow &form, Stage phase) {
+    if (phase == Stage::Ready)
         return;
     click(form.horse(3).stakeButton);
     click(form.horse(3).stakeButton);
-    if (phase == Phase::HorseChosen)
+    if (phase == Stage::HorseChosen)
         return;
     click(form.startButton);
-    if (phase == Phase::Gate)
+    if (phase == Stage::Gate)
         return;
     tickClock(form.gateTimer);
     // Far fewer ticks than the first horse needs to finish.
     for (int i = 0; i < 20; ++i)
         tickClock(form.runTimer);
-    if (phase == Phase::Running)
+    if (phase == Stage::Running)
         return;
     while (tickClock(form.runTimer)) {
     }
@@ -108,9 +107,9 @@ void InputTest::initTestCase() {
 
 void InputTest::disabledButtonsIgnoreClicks_data() {
     QTest::addColumn<int>("phase");
-    for (const Phase phase :
-         {Phase::Ready, Phase::HorseChosen, Phase::Gate, Phase::Running, Phase::Finished})
-        QTest::newRow(phaseName(phase)) << static_cast<int>(phase);
+    for (const Stage phase :
+         {Stage::Ready, Stage::HorseChosen, Stage::Gate, Stage::Running, Stage::Finished})
+        QTest::newRow(stageName(phase)) << static_cast<int>(phase);
 }
 
 void InputTest::disabledButtonsIgnoreClicks() {
@@ -119,8 +118,8 @@ void InputTest::disabledButtonsIgnoreClicks() {
     rules::Mt19937Source random(3);
     MainWindow form(desktop, random);
     desktop.desktop.show(form);
-    driveTo(form, static_cast<Phase>(phase));
-    QCOMPARE(screenPhase(form), static_cast<Phase>(phase));
+    driveTo(form, static_cast<Stage>(phase));
+    QVERIFY(screenShows(form, static_cast<Stage>(phase)));
 
     const QString before = snapshot(form);
     const qsizetype messages = desktop.services.messages.size();
@@ -199,7 +198,7 @@ void InputTest::aMessageBoxHoldsOffTheMainWindow() {
             shown << top;
     }
     QCOMPARE(shown, QWidgetList{window});
-    QCOMPARE(screenPhase(form), Phase::Finished);
+    QVERIFY(screenShows(form, Stage::Finished));
 
     clickMenu(form, form.versionMenu);
     QPointer<QWidget> about = shownAbout();
@@ -215,8 +214,8 @@ void InputTest::aMessageBoxHoldsOffTheMainWindow() {
 
 void InputTest::closingTheWindowEndsTheGame_data() {
     QTest::addColumn<int>("phase");
-    for (const Phase phase : {Phase::Gate, Phase::Running})
-        QTest::newRow(phaseName(phase)) << static_cast<int>(phase);
+    for (const Stage phase : {Stage::Gate, Stage::Running})
+        QTest::newRow(stageName(phase)) << static_cast<int>(phase);
 }
 
 // The version dialog can keep the program running after the main window closes; the game
@@ -227,7 +226,7 @@ void InputTest::closingTheWindowEndsTheGame() {
     rules::Mt19937Source random(5);
     MainWindow form(desktop, random);
     desktop.desktop.show(form);
-    driveTo(form, static_cast<Phase>(phase));
+    driveTo(form, static_cast<Stage>(phase));
     const qsizetype messages = desktop.services.messages.size();
     QPointer<QWidget> window = windowOf(form);
     const QList<ui::qt::TimerPeer *> clocks = window->findChildren<ui::qt::TimerPeer *>();

@@ -1,8 +1,45 @@
 #pragma once
 
+#include "form_driver.h"
 #include "main_window.h"
-#include "phase.h"
 #include "qt_driver.h"
+
+// Where a flow test drives a game: betting before and after a horse is chosen, the gate, the
+// run, and the race settled with the next one waiting.
+enum class Stage { Ready, HorseChosen, Gate, Running, Finished };
+
+inline const char *stageName(Stage stage) {
+    switch (stage) {
+    case Stage::Ready:
+        return "Ready";
+    case Stage::HorseChosen:
+        return "Horse chosen";
+    case Stage::Gate:
+        return "Gate";
+    case Stage::Running:
+        return "Running";
+    case Stage::Finished:
+        break;
+    }
+    return "Finished";
+}
+
+// Whether the game's state stands there.
+inline bool standsAt(const rules::State &state, Stage stage) {
+    switch (stage) {
+    case Stage::Ready:
+        return state.phase == rules::Phase::Betting && state.stake.horse == 0;
+    case Stage::HorseChosen:
+        return state.phase == rules::Phase::Betting && state.stake.horse != 0;
+    case Stage::Gate:
+        return state.phase == rules::Phase::AtTheGate;
+    case Stage::Running:
+        return state.phase == rules::Phase::Running;
+    case Stage::Finished:
+        break;
+    }
+    return state.phase == rules::Phase::Settling && state.settled;
+}
 
 // The flags as the screen shows them, the buttons' widgets and the timers' clocks, in the order
 // and form of the model's enabledFlags().
@@ -19,6 +56,8 @@ inline QString screenFlags(const MainWindow &form) {
     return flags;
 }
 
-inline Phase screenPhase(const MainWindow &form) {
-    return phaseOfFlags(screenFlags(form).toStdString());
+// The game stands at the stage, and the screen shows the buttons and timers of its phase.
+inline bool screenShows(const MainWindow &form, Stage stage) {
+    return standsAt(form.state(), stage) &&
+           screenFlags(form) == QString::fromStdString(enabledFlags(form));
 }

@@ -93,6 +93,11 @@ for _ in $(seq 1 100); do
     [ -S "$speechd/speechd.sock" ] && break
     sleep 0.1
 done
+if [ ! -S "$speechd/speechd.sock" ]; then
+    echo "reader_session.sh: speech-dispatcher made no socket within 10 s; its output:" >&2
+    cat "$speechd/stdout" >&2
+    exit 1
+fi
 
 prefs="$scratch/orca"
 mkdir -p "$prefs"

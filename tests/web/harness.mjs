@@ -101,12 +101,11 @@ function spaceForFirefox(keyboard) {
 // a function the page runs before its own scripts; phone shows it on a 360 x 640 touch screen,
 // in a frame of that size where the engine cannot make its window so small.
 export async function open(browser, url, {width = 800, height = 700, scale = 1, first,
-  phone = false} = {}) {
-  // The page follows the browser's languages: the tests play the design's Japanese unless
-  // POTETOKO_PAGE_LANG or the address asks for another.
+  phone = false, lang = process.env.POTETOKO_PAGE_LANG || 'ja'} = {}) {
+  // The page follows the browser's languages: the tests play the design's Japanese unless they
+  // ask for another language, or (lang null) for the browser's.
   const address = new URL(url);
-  if (!address.searchParams.has('lang'))
-    address.searchParams.set('lang', process.env.POTETOKO_PAGE_LANG || 'ja');
+  if (lang && !address.searchParams.has('lang')) address.searchParams.set('lang', lang);
   url = address.href;
   const page = await browser.newPage();
   let problems = [];

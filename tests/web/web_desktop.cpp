@@ -3,7 +3,6 @@
 #include "web_desktop.h"
 #include "doctest_text.h"
 #include "main_window.h"
-#include "player.h"
 #include "recording_page.h"
 #include "rules/random_source.h"
 
@@ -24,16 +23,20 @@ namespace {
 
 const ui::Text allHome = u"はい　全馬ごーるいたしました";
 
+// The game's balance is written to `balance` as the game ends, when the page has let it go.
 class FormGame final : public ui::web::Game {
 public:
-    FormGame(ui::Desktop &desktop, std::uint32_t seed)
+    FormGame(ui::Desktop &desktop, std::uint32_t seed, double &balance)
         : m_random(seed)
+        , m_balance(balance)
         , form(desktop, m_random) {
         desktop.show(form);
     }
+    ~FormGame() override { m_balance = form.state().balance; }
 
 private:
     rules::Mt19937Source m_random;
+    double &m_balance;
 
 public:
     MainWindow form;
@@ -93,10 +96,12 @@ public:
 struct Fixture {
     RecordingPage page;
     ui::web::WebDesktop desktop{page};
+    // The last game's balance at its end.
+    double balance = 0;
 
     // Plays one game of MainWindow with the player given, to its end.
     void playForm(std::uint32_t seed) {
-        desktop.play([this, seed] { return std::make_unique<FormGame>(desktop, seed); });
+        desktop.play([this, seed] { return std::make_unique<FormGame>(desktop, seed, balance); });
     }
 };
 
@@ -259,7 +264,7 @@ TEST_CASE_FIXTURE(Fixture, "aRaceRunsToItsBoxesWhileTheGallopGoesOn") {
     const bool won = page.boxesShown[1].second == u"おめでとーございますっ！";
     CHECK((won || page.boxesShown[1].second == u"はずれー(T_T)"));
     const double oddsValue = std::stod(ui::toUtf8(odds));
-    CHECK(player::points == (won ? 25.0 + 5.0 * oddsValue : 25.0));
+    CHECK(balance == (won ? 25.0 + 5.0 * oddsValue : 25.0));
     CHECK(gallopTicksInBox == 3);
     CHECK(runnerSwappedInBox);
     CHECK(!runningTickDuringBox);
@@ -420,7 +425,7 @@ TEST_CASE_FIXTURE(Fixture, "aNewGameStartsAfreshAfterTheEnd") {
         return p.menu("Mnuquit");
     };
     playForm(11);
-    CHECK(player::points == 29.0);
+    CHECK(balance == 29.0);
     CHECK(!page.endNotice);
 
     // Events of the old game that were still on their way find nothing to act on.
