@@ -258,6 +258,12 @@ async function stillChecks(checks, phone, where) {
   const after = await phone.page.evaluate(looks);
   checks.equal([after.scrolled, after.zoom], [[0, 0, 0, 0, 0, 0], 1],
     `${where}: a swipe and a double tap on the turf neither scroll nor zoom`);
+  // Pinching still zooms: nothing forbids it (headless Chromium synthesizes no pinch to try).
+  const zoomable = await phone.page.evaluate(() => [getComputedStyle(document.body).touchAction,
+    getComputedStyle(document.querySelector('dialog.box')).touchAction,
+    /user-scalable\s*=\s*(no|0)|maximum-scale/.test(document.querySelector('meta[name=viewport]').content)]);
+  checks.equal(zoomable, ['manipulation', 'manipulation', false],
+    `${where}: taps wait for no double tap, and pinching is allowed`);
   await axeClean(checks, phone.page, where);
   await lighthouseClean(checks, phone, where);
 }
