@@ -170,14 +170,16 @@ async function lighthouseClean(checks, phone, where) {
     ` ${audit?.scoreDisplayMode}, score ${audit?.score}${failing.length ? `: ${failing.join(' ')}` : ''})`);
 }
 
-// The box now open is beside the finishing board, on the screen, sized for a finger.
-async function checkBox(checks, phone, text) {
+// The box now open is beside the finishing board, on the screen, sized for a finger; turned
+// to `turn` first, where given, while the box is open.
+async function checkBox(checks, phone, text, turn) {
   await phone.page.waitForFunction(([text, pattern]) => {
     const box = document.querySelector('dialog.box');
     const shown = box.querySelector('.text').textContent;
     return box.open && (pattern ? new RegExp(pattern).test(shown) : shown === text);
   }, {timeout: 30000, polling: 20}, typeof text === 'string' ? [text, null] : [null, text.source]);
   await sleep(50);
+  if (turn) await phone.screen(...turn);
   await phone.shot('box');
   const seen = await phone.page.evaluate(looks);
   const slots = seen.board.filter(e => slotsAndCaptions.includes(e.name));
@@ -194,7 +196,7 @@ async function checkBox(checks, phone, text) {
 
 // One race by taps: a point on the favourite, the start 10 px off its middle, the boxes closed
 // by taps. Gives the balance after it.
-async function race(checks, phone, balance, number) {
+async function race(checks, phone, balance, number, turn) {
   const state = await boardWhen(phone.page, s => s.buttons.Command7);
   const odds = state.odds.map(Number);
   const horse = odds.indexOf(Math.min(...odds)) + 1;
@@ -202,7 +204,7 @@ async function race(checks, phone, balance, number) {
   if (points) await phone.tapOn(`[data-control="Command${horse}"]`, -10, 10);
   await boardWhen(phone.page, s => s.stakes[horse - 1] === String(points));
   await phone.tapOn('[data-control="Command7"]', 10, -10);
-  await checkBox(checks, phone, allHome);
+  await checkBox(checks, phone, allHome, turn);
   const slots = (await boardWhen(phone.page, () => true)).slots;
   if (points) await checkBox(checks, phone, slots[0] === String(horse) ? win : miss);
   const after = balance - points + (slots[0] === String(horse) ? odds[horse - 1] * points : 0);
@@ -347,7 +349,9 @@ await run('phone', async ({checks, browser, url}) => {
         await boardWhen(page, s => s.race === String(number));
       }
       progress(`${where}: race ${number}`);
-      balance = await race(checks, phone, balance, number);
+      // In a whole game the phone is also turned while the first box of a race is open.
+      const turn = game && number > 2 ? (number % 2 ? [height, width] : [width, height]) : null;
+      balance = await race(checks, phone, balance, number, turn);
     }
     if (game) {
       for (const text of finalBoxes) await checkBox(checks, phone, text);
