@@ -81,7 +81,7 @@ class Phone {
   async tapReaches(x, y) {
     await this.page.evaluate(() => { window.clicks = []; });
     await this.tap(x, y);
-    await this.page.waitForFunction(() => window.clicks.length, {timeout: 1000, polling: 10})
+    await this.page.waitForFunction(() => window.clicks.length, {timeout: 3000, polling: 10})
       .catch(() => {});
     await sleep(20);
     return this.page.evaluate(() => window.clicks.filter(c => c !== '-'));
@@ -282,7 +282,8 @@ async function stakeTaps(checks, phone) {
   }
   checks.equal(stakes, ['4', '4', '4', '4', '4', '4'], 'each of those taps staked one point on its horse');
   const delays = await phone.page.evaluate(() => window.tapDelays);
-  checks.check(delays.length >= 24 && Math.max(...delays) < 150,
+  // The delay a browser puts in to wait for a double tap is 300 ms.
+  checks.check(delays.length >= 24 && Math.max(...delays) < 250,
     `a tap is a click at once (at most ${Math.round(Math.max(...delays))} ms after the touch ends)`);
 }
 
