@@ -360,6 +360,18 @@ await run('phone', async ({checks, browser, url}) => {
       const seen = await page.evaluate(looks);
       checkLooks(checks, seen, 'the end notice', true);
       checks.check(true, `a whole game of eight races by taps, ending with ${balance} points`);
+      // A new game by a tap comes arranged for a finger as the first did.
+      const [x, y] = await phone.page.evaluate(() => {
+        const r = document.querySelector('.ended .again').getBoundingClientRect();
+        return [r.x + r.width / 2, r.y + r.height / 2];
+      });
+      await phone.tap(x, y);
+      await until(page, () => document.querySelector('[data-control="Label41"] .caption')?.textContent === '30');
+      await sleep(100);
+      const again = await page.evaluate(looks);
+      checks.check(again.touch && again.board.find(e => e.name === 'Command1').width >= 44,
+        'a new game by a tap on the notice is arranged for a finger too');
+      checkLooks(checks, again, 'the new game', true);
     } else {
       // しゅーりょー still ends the game, for a finger that means it.
       await tapsOff(checks, phone, '[data-menu="Mnuquit"]', 'Mnuquit', [[-10, 10]]);
