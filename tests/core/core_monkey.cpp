@@ -356,7 +356,7 @@ struct State {
 
 struct Stats {
     int events = 0;
-    int nestedEvents = 0;
+    int eventsWithABoxOpen = 0;
     int games = 0;
     int settled = 0;
     int lastRaceEnds = 0;
@@ -719,7 +719,7 @@ std::string Monkey::run(int events) {
     for (int i = 0; i < events; ++i) {
         const bool boxOpen = m_game->desktop.boxOpen();
         const EventKind &event = boxOpen ? pick(boxEvents) : pick(topLevelEvents);
-        m_stats.nestedEvents += boxOpen;
+        m_stats.eventsWithABoxOpen += boxOpen;
         m_stats.closesWithABoxOpen += boxOpen && event.kind == Kind::Close;
         const State before = state();
         const ui::CommandButton *button = buttonFor(event);
@@ -761,13 +761,13 @@ TEST_CASE("randomEventsKeepTheRules") {
             const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
                                 std::chrono::steady_clock::now() - start)
                                 .count();
-            MESSAGE(stats.events, " events, and ", stats.nestedEvents, " more inside ", stats.boxes,
-                    " boxes; ", stats.games, " games begun: ", stats.settled, " races settled, ",
-                    stats.lastRaceEnds, " games ended after race 8, ", stats.quits, " by quit, ",
-                    stats.closes, " closed (", stats.closesWithABoxOpen, " with a box open); ",
-                    stats.disabledClicks, " clicks on disabled buttons, ", stats.beeps,
-                    " beeps; version dialog opened ", stats.aboutOpened, " times, closed ",
-                    stats.aboutClosed, "; ", ms, " ms");
+            MESSAGE(stats.events, " events, ", stats.eventsWithABoxOpen, " of them while one of ",
+                    stats.boxes, " boxes was open; ", stats.games, " games begun: ", stats.settled,
+                    " races settled, ", stats.lastRaceEnds, " games ended after race 8, ",
+                    stats.quits, " by quit, ", stats.closes, " closed (", stats.closesWithABoxOpen,
+                    " with a box open); ", stats.disabledClicks, " clicks on disabled buttons, ",
+                    stats.beeps, " beeps; version dialog opened ", stats.aboutOpened,
+                    " times, closed ", stats.aboutClosed, "; ", ms, " ms");
             if (!failure.empty())
                 FAIL(failure);
             // A monkey that never gets a race home proves little.

@@ -16,7 +16,7 @@
 
 namespace {
 
-// Real message boxes with their nested loops; only the end of the program is recorded.
+// Real message boxes; only the beep and the end of the program are recorded.
 class RealBoxServices final : public ui::qt::DesktopServices {
 public:
     void message(QWidget *owner, const QString &text, std::function<void()> answered) override {
@@ -30,6 +30,16 @@ public:
 
 private:
     ui::qt::SystemServices m_system;
+};
+
+// A game on the screen with real boxes.
+struct RealBoxGame {
+    RealBoxGame() { desktop.show(form); }
+
+    RealBoxServices services;
+    ui::qt::QtDesktop desktop{services};
+    rules::Mt19937Source random{4};
+    MainWindow form{desktop, random};
 };
 
 QString colourName(ui::Rgb colour) {
@@ -80,6 +90,13 @@ void driveTo(MainWindow &form, Stage phase) {
         return;
     while (tickClock(form.runTimer)) {
     }
+}
+
+// One point on horse 1, and the race started with its gate open.
+bool startRace(MainWindow &form) {
+    click(form.horse(1).stakeButton);
+    click(form.startButton);
+    return tickClock(form.gateTimer);
 }
 
 QList<ui::CommandButton *> buttons(const MainWindow &form) {
@@ -146,16 +163,12 @@ void InputTest::disabledButtonsIgnoreClicks() {
 // While a result box is open, clicks on every button and on both menu entries reach nothing,
 // and the race stands still. The same clicks reach their handlers once the boxes are gone.
 void InputTest::aMessageBoxHoldsOffTheMainWindow() {
-    RealBoxServices services;
-    ui::qt::QtDesktop desktop(services);
-    rules::Mt19937Source random(4);
-    MainWindow form(desktop, random);
-    desktop.show(form);
+    RealBoxGame game;
+    MainWindow &form = game.form;
+    RealBoxServices &services = game.services;
     QWidget *window = windowOf(form);
     QVERIFY(QTest::qWaitForWindowExposed(window));
-    click(form.horse(1).stakeButton);
-    click(form.startButton);
-    QVERIFY(tickClock(form.gateTimer));
+    QVERIFY(startRace(form));
 
     QStringList boxes;
     QStringList changes;
@@ -221,16 +234,12 @@ void InputTest::aMessageBoxHoldsOffTheMainWindow() {
 // The main window closed while a result box is open: the box goes with it unanswered, nothing
 // more is told or paid, and a click that was on its way finds nothing.
 void InputTest::closingTheWindowTakesItsBoxAlong() {
-    RealBoxServices services;
-    ui::qt::QtDesktop desktop(services);
-    rules::Mt19937Source random(4);
-    MainWindow form(desktop, random);
-    desktop.show(form);
+    RealBoxGame game;
+    MainWindow &form = game.form;
+    RealBoxServices &services = game.services;
     QPointer<QWidget> window = windowOf(form);
     QVERIFY(QTest::qWaitForWindowExposed(window));
-    click(form.horse(1).stakeButton);
-    click(form.startButton);
-    QVERIFY(tickClock(form.gateTimer));
+    QVERIFY(startRace(form));
     int ticks = 0;
     while (tickClock(form.runTimer))
         QVERIFY(++ticks < 100000);

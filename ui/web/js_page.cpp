@@ -1,13 +1,12 @@
 #include "js_page.h"
 
+#include <emscripten.h>
+
 #include <cstdint>
 
 // page_library.js. Texts go as UTF-16, colours as UTF-8 CSS, both terminated by a zero.
 extern "C" {
 void potetoko_page_init();
-int potetoko_poll_event();
-// Waits on the page's queue: the one call that suspends the program (Asyncify).
-int potetoko_wait_event();
 void potetoko_system_color(const char *keyword, std::uint8_t *rgb);
 void potetoko_beep();
 void potetoko_open_window(int window, const char *name, int dialog, int width, int height);
@@ -55,6 +54,11 @@ Event unpack(int packed) {
     return {static_cast<EventKind>(packed >> 24), packed & 0xFFFFFF};
 }
 
+std::function<void(const Event &)> &listener() {
+    static std::function<void(const Event &)> listening;
+    return listening;
+}
+
 int alignIndex(Align align) {
     switch (align) {
     case Align::Right:
@@ -73,9 +77,8 @@ JsPage::JsPage() {
     potetoko_page_init();
 }
 
-Event JsPage::nextEvent() {
-    const int packed = potetoko_poll_event();
-    return unpack(packed != 0 ? packed : potetoko_wait_event());
+void JsPage::listen(std::function<void(const Event &)> listening) {
+    listener() = std::move(listening);
 }
 
 Rgb JsPage::systemColor(SystemColor color) {
@@ -212,3 +215,9 @@ void JsPage::showEndNotice(bool shown) {
 }
 
 } // namespace ui::web
+
+// Each event of the page, called by page_library.js in a task of its own.
+extern "C" EMSCRIPTEN_KEEPALIVE void potetoko_event(int packed) {
+    if (ui::web::listener())
+        ui::web::listener()(ui::web::unpack(packed));
+}

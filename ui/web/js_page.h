@@ -9,7 +9,7 @@ class JsPage final : public Page {
 public:
     JsPage();
 
-    Event nextEvent() override;
+    void listen(std::function<void(const Event &)> listener) override;
     Rgb systemColor(SystemColor color) override;
     void beep() override;
 
