@@ -1,6 +1,7 @@
 #include "main_window.h"
 
 #include "desktop.h"
+#include "language.h"
 #include "rules/number_text.h"
 
 static_assert(MainWindow::horseCount == rules::horseCount);
@@ -109,19 +110,19 @@ void MainWindow::showNextBox() {
 ui::Text MainWindow::text(rules::Message message) const {
     switch (message) {
     case rules::Message::AllHome:
-        return u"はい　全馬ごーるいたしました";
+        return ui::tr(u"はい　全馬ごーるいたしました");
     case rules::Message::Win:
-        return u"おめでとーございますっ！";
+        return ui::tr(u"おめでとーございますっ！");
     case rules::Message::Miss:
-        return u"はずれー(T_T)";
+        return ui::tr(u"はずれー(T_T)");
     case rules::Message::AllOver:
-        return u"全レースしゅーりょーしましたっ\rおつかれさまでしたー";
+        return ui::tr(u"全レースしゅーりょーしましたっ\rおつかれさまでしたー");
     case rules::Message::FinalScore:
-        return u"さいしゅうけっか　" + numberText(m_state.balance) + u"ぽいんとでした。";
+        return ui::trFormat(u"さいしゅうけっか　%sぽいんとでした。", {numberText(m_state.balance)});
     case rules::Message::Goodbye:
         break;
     }
-    return u"またあそんでねっ。　ばいばーい。";
+    return ui::tr(u"またあそんでねっ。　ばいばーい。");
 }
 
 void MainWindow::draw(const rules::Changes &changes) {

@@ -5,8 +5,10 @@
 # Usage: scripts/deps.sh [--tests] [--bench] [--screenshot] [--web]
 set -euo pipefail
 
-# The game's build (scripts/run.sh).
-build_packages=(cmake g++ make pkgconf qt6-base-dev libxcb1-dev fonts-ipafont-gothic)
+# The game's build (scripts/run.sh): gettext's tools build the catalogues in. Qt's CMake files
+# look for xkbcommon's headers, and say so when they are missing.
+build_packages=(cmake g++ make pkgconf qt6-base-dev libxcb1-dev libxkbcommon-dev
+    fonts-ipafont-gothic gettext)
 # The tests (--tests, scripts/test.sh). The Windows leg: the cross compiler, Wine to run its
 # tests, NSIS for the installer, and a desktop with a window manager to play the program on;
 # lintian for the Debian package.
@@ -18,6 +20,11 @@ test_packages=(xvfb xauth binutils-mingw-w64-x86-64 desktop-file-utils appstream
 reader_packages=(orca speech-dispatcher speech-dispatcher-espeak-ng at-spi2-core dbus-daemon
     xvfb xdotool openbox x11-utils procps)
 test_packages+=("${reader_packages[@]}")
+# The release package built twice from copies of the tree, hardening-check for its program.
+test_packages+=(git devscripts)
+# The program on Wayland compositors as Debian's desktops run it, headless: its platform plugin,
+# the compositors, keys typed into them, their screenshots and protocols.
+test_packages+=(qt6-wayland sway weston mutter wtype grim wayland-utils)
 # The measurements (--bench, scripts/bench.sh and scripts/bench_windows.sh): clicks, GNU time
 # for the peak RSS, instruction counts, and xtrace for the X requests.
 bench_packages=(xvfb xdotool time valgrind xtrace)
@@ -26,11 +33,12 @@ screenshot_packages=(xvfb xauth xdotool openbox x11-utils imagemagick)
 # The browser build and its tests (--web, scripts/test_web.sh, serve_web.sh, bench_web.sh):
 # emscripten, node for its tools and the tests, npm for the tests' puppeteer-core, and the three
 # engines: Chromium, Firefox ESR, WebKitGTK's driver with its MiniBrowser on an X server of its own;
-# chromedriver and selenium read the page while Orca plays it by ear.
+# chromedriver and selenium read the page while Orca plays it by ear. Chromium's setuid sandbox
+# serves where a user may not make namespaces (a chroot, some containers and distributions).
 # Debian's nodejs comes without npm; a Node.js from elsewhere brings its own, and Debian's npm
 # package would ask apt to take that Node.js away.
 web_packages=(emscripten nodejs chromium firefox-esr webkit2gtk-driver libwebkit2gtk-4.1-0 xvfb
-    "${reader_packages[@]}" chromium-driver python3-selenium)
+    "${reader_packages[@]}" chromium-driver chromium-sandbox python3-selenium)
 command -v npm >/dev/null || web_packages+=(npm)
 
 packages=("${build_packages[@]}")
@@ -79,16 +87,17 @@ megabytes() {
     awk -v bytes="$1" 'BEGIN { printf (bytes < 1e7 ? "%.1f MB" : "%.0f MB"), bytes / 1e6 }'
 }
 # The plan from the package lists as they are: how many packages, with all they need, and what
-# is to be downloaded and unpacked. Fails where the lists lack a package.
+# is to be downloaded and unpacked. Fails where the lists lack a package; apt's errors go to the
+# file given, the log once the lists have been updated (before, a fresh machine has none).
 plan() {
-    local simulated needed download disk
-    simulated=$(apt-get -s -q install --no-install-recommends "${missing[@]}" 2>>"$log") ||
+    local errors=$1 simulated needed download disk
+    simulated=$(apt-get -s -q install --no-install-recommends "${missing[@]}" 2>>"$errors") ||
         return 1
     mapfile -t needed < <(awk '/^Inst / { print $2 }' <<<"$simulated")
     [ "${#needed[@]}" -gt 0 ] || return 1
     download=$(apt-get --print-uris -qq install --no-install-recommends "${missing[@]}" \
-        2>>"$log" | awk '{ sum += $3 } END { print sum + 0 }')
-    disk=$(apt-cache show --no-all-versions "${needed[@]}" 2>>"$log" |
+        2>>"$errors" | awk '{ sum += $3 } END { print sum + 0 }')
+    disk=$(apt-cache show --no-all-versions "${needed[@]}" 2>>"$errors" |
         awk '/^Installed-Size:/ { sum += $2 } END { print sum * 1024 }')
     if [ "$download" -gt 0 ]; then
         download="$(megabytes "$download") to download"
@@ -141,12 +150,12 @@ progress() {
 }
 
 started=$SECONDS
-if plan_line=$(plan); then
+if plan_line=$(plan /dev/null); then
     echo "$plan_line"
     update
 else
     update
-    plan_line=$(plan) || failed "finding ${missing[*]} in the package lists"
+    plan_line=$(plan "$log") || failed "finding ${missing[*]} in the package lists"
     echo "$plan_line"
 fi
 # apt's status lines come on a descriptor of their own, which sudo would close, so a shell run

@@ -2,6 +2,7 @@
 
 #include "desktop.h"
 #include "identity.h"
+#include "language.h"
 #include "product.h"
 
 #include <string>
@@ -33,20 +34,20 @@ AboutDialog::AboutDialog(Desktop &desktop)
 
     iconBox = add<PictureBox>(designName::iconBox, TwipsRect{240, 240, 540, 540}, iconPicture());
     iconBox->setBordered(true);
-    iconBox->setAccessibleName(u"ぽてとこのアイコン");
+    iconBox->setAccessibleName(trFormat(u"%sのアイコン", {applicationTitle}));
 
     titleLabel = add<Label>(designName::titleLabel, TwipsRect{840, 240, 2325, 480},
                             FontSize::Pt1575, Text{}, face, black);
     versionLabel = add<Label>(designName::versionLabel, TwipsRect{840, 840, 2325, 225},
                               FontSize::Default, Text{}, face, text);
-    descriptionLabel = add<Label>(designName::descriptionLabel, TwipsRect{840, 1125, 2115, 1290},
-                                  FontSize::Default,
-                                  u"ご感想や不具合のお知らせは、配布元の連絡先までお寄せください。"
-                                  u"がんばって予想してねっ。",
-                                  face, black);
+    descriptionLabel = add<Label>(
+        designName::descriptionLabel, TwipsRect{840, 1125, 2115, 1290}, FontSize::Default,
+        tr(u"ご感想や不具合のお知らせは、配布元の連絡先までお寄せください。") +
+            tr(u"がんばって予想してねっ。"),
+        face, black);
 
     okButton = add<CommandButton>(designName::okButton, TwipsRect{1080, 2640, 1310, 345},
-                                  FontSize::Default, u"OK");
+                                  FontSize::Default, tr(u"OK"));
     okButton->setDefault(true);
     okButton->setCancel(true);
     okButton->onClick = [this] {
@@ -61,13 +62,14 @@ void AboutDialog::fillTexts() {
     const auto number = [](int value) {
         return fromAscii(std::to_string(value));
     };
-    setCaption(applicationTitle + u"のﾊﾞｰｼﾞｮﾝ情報");
-    versionLabel->setCaption(u"ﾊﾞｰｼﾞｮﾝ " + number(versionMajor) + u"." + number(versionMinor) +
-                             u"." + number(versionRevision));
+    setCaption(trFormat(u"%sのﾊﾞｰｼﾞｮﾝ情報", {applicationTitle}));
+    versionLabel->setCaption(trFormat(
+        u"ﾊﾞｰｼﾞｮﾝ %s",
+        {number(versionMajor) + u"." + number(versionMinor) + u"." + number(versionRevision)}));
     titleLabel->setCaption(applicationTitle);
     // Readers read a dialog's labels only when they look like sentences of several words.
-    setAccessibleDescription(titleLabel->caption() + announcementSeparator +
-                             versionLabel->caption() + announcementSeparator +
+    setAccessibleDescription(titleLabel->caption() + announcementSeparator() +
+                             versionLabel->caption() + announcementSeparator() +
                              descriptionLabel->caption());
 }
 

@@ -1,5 +1,7 @@
 #include "controls.h"
 
+#include "language.h"
+
 #include <algorithm>
 #include <cstdlib>
 
@@ -13,6 +15,10 @@ Control::Control(Kind kind, std::string name, TwipsRect place)
 void Control::changed() const {
     if (m_peer)
         m_peer->changed();
+}
+
+Text announcementSeparator() {
+    return tr(u"、");
 }
 
 Label::Label(std::string name, TwipsRect place, FontSize font, Text caption, Color back, Color fore)

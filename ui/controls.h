@@ -152,8 +152,9 @@ private:
     bool m_saidOnOpening = false;
 };
 
-// Announcements that come together are said as one, in this order, with this between them.
-inline constexpr char16_t announcementSeparator[] = u"、";
+// Announcements that come together are said as one, in this order, with this between them, in
+// the player's language.
+Text announcementSeparator();
 
 // A push button. click() is what the desktop delivers on a mouse click, or on Space or Enter
 // while the button has the focus: a disabled button ignores it.

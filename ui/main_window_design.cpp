@@ -3,6 +3,7 @@
 #include "about_dialog.h"
 #include "desktop.h"
 #include "identity.h"
+#include "language.h"
 
 #include <string>
 #include <tuple>
@@ -114,7 +115,11 @@ constexpr std::array<Rgb, MainWindowDesign::horseCount> bracketColors{
     white, black, Rgb{255, 0, 0}, Rgb{0, 0, 255}, Rgb{255, 255, 0}, Rgb{0, 255, 0}};
 
 constexpr std::array<const char16_t *, MainWindowDesign::horseCount> placeTexts{
-    u"１着", u"２着", u"３着", u"４着", u"５着", u"６着"};
+    trNoop(u"１着"), trNoop(u"２着"), trNoop(u"３着"),
+    trNoop(u"４着"), trNoop(u"５着"), trNoop(u"６着")};
+// What a reader calls each slot.
+constexpr std::array<const char16_t *, MainWindowDesign::horseCount> slotNames{
+    trNoop(u"1着"), trNoop(u"2着"), trNoop(u"3着"), trNoop(u"4着"), trNoop(u"5着"), trNoop(u"6着")};
 
 Text digitText(int k) {
     return fromAscii(std::to_string(k));
@@ -128,8 +133,8 @@ MainWindowDesign::MainWindowDesign(Desktop &desktop)
     setIcon(iconPicture());
     setScreenPosition({105, 615});
     setBackground(SystemColor::HighlightText);
-    versionMenu = addMenuEntry(designName::versionMenu, u"ばあじょん情報");
-    quitMenu = addMenuEntry(designName::quitMenu, u"しゅーりょー");
+    versionMenu = addMenuEntry(designName::versionMenu, tr(u"ばあじょん情報"));
+    quitMenu = addMenuEntry(designName::quitMenu, tr(u"しゅーりょー"));
     // Creation order is stacking order: the turf at the bottom, then lines and lane tags, the
     // other labels, and the buttons on top. Runners are raised above all in createPictures().
     createTurf();
@@ -175,25 +180,27 @@ void MainWindowDesign::createHeadings() {
     forecastHorseNumbers = addLabel(designName::forecastHorseNumbers, {120, 120, 255, 1695},
                                     FontSize::Pt1425, u"1 2 3 4 5 6");
     oddsUnits = addLabel(designName::oddsUnits, {2400, 120, 615, 1695}, FontSize::Pt1425,
-                         u"ばいばいばいばいばいばい");
-    balanceCaption =
-        addLabel(designName::balanceCaption, {3120, 1080, 735, 375}, FontSize::Pt1425, u"のこり");
+                         tr(u"ばいばいばいばいばいばい"));
+    balanceCaption = addLabel(designName::balanceCaption, {3120, 1080, 735, 375}, FontSize::Pt1425,
+                              tr(u"のこり"));
     balance = addLabel(designName::balance, {3840, 1080, 1095, 375}, FontSize::Pt1425);
     balance->setAlignment(Align::Right);
     balanceUnit =
-        addLabel(designName::balanceUnit, {4920, 1080, 615, 375}, FontSize::Pt1425, u"point");
+        addLabel(designName::balanceUnit, {4920, 1080, 615, 375}, FontSize::Pt1425, tr(u"point"));
     raceNumberPrefix =
-        addLabel(designName::raceNumberPrefix, {6000, 1080, 375, 375}, FontSize::Pt1575, u"第");
+        addLabel(designName::raceNumberPrefix, {6000, 1080, 375, 375}, FontSize::Pt1575, tr(u"第"));
     raceNumber = addLabel(designName::raceNumber, {6360, 1080, 375, 375}, FontSize::Pt1575, u"1");
     raceNumber->setAlignment(Align::Right);
-    raceNumberSuffix =
-        addLabel(designName::raceNumberSuffix, {6720, 1080, 975, 375}, FontSize::Pt1575, u"れーす");
+    raceNumberSuffix = addLabel(designName::raceNumberSuffix, {6720, 1080, 975, 375},
+                                FontSize::Pt1575, tr(u"れーす"));
 
     // The balance and the race number are read with the captions around them, which a reader
     // then passes over; both are news when they change, and where the game stands at the start.
+    // Said aloud, the words may read otherwise than shown beside the number.
     for (auto [number, name, unit, words] :
-         {std::tuple{balance, u"のこり", u"point", std::array{balanceCaption, balanceUnit}},
-          std::tuple{raceNumber, u"第", u"れーす",
+         {std::tuple{balance, tr(u"spoken", u"のこり"), tr(u"spoken", u"point"),
+                     std::array{balanceCaption, balanceUnit}},
+          std::tuple{raceNumber, tr(u"spoken", u"第"), tr(u"spoken", u"れーす"),
                      std::array{raceNumberPrefix, raceNumberSuffix}}}) {
         number->setAccessibleName(name);
         number->setAccessibleUnit(unit);
@@ -212,14 +219,14 @@ void MainWindowDesign::createBoard() {
     for (int p = 0; p < horseCount; ++p) {
         const int x = 360 + 1200 * p;
         Label *caption = addLabel(designName::placeCaptions[p], {x, 8040, 495, 375},
-                                  FontSize::Pt1425, placeTexts[p]);
+                                  FontSize::Pt1425, tr(placeTexts[p]));
         caption->setOpaque(false);
         Label *slot =
             addLabel(designName::finishingSlots[p], {x + 600, 8040, 375, 375}, FontSize::Pt1425);
         slot->setBordered(true);
         slot->setAlignment(Align::Center);
         slot->setBackColor(slotGrey);
-        slot->setAccessibleName(digitText(p + 1) + u"着");
+        slot->setAccessibleName(tr(slotNames[p]));
         slot->setLive(true);
         m_slots[p] = slot;
     }
@@ -236,20 +243,20 @@ void MainWindowDesign::createHorseRows() {
         for (int t = 0; t < tipsterCount; ++t) {
             horse.markCells[t] = addLabel(names.markCells[t],
                                           {480 + 360 * t, rowTop[k - 1], 255, 255}, FontSize::Pt12);
-            horse.markCells[t]->setAccessibleName(u"予想" + digitText(t + 1) + u"の" +
-                                                  digitText(k) + u"番");
+            horse.markCells[t]->setAccessibleName(
+                trFormat(u"予想%1$sの%2$s番", {digitText(t + 1), digitText(k)}));
         }
         horse.oddsCell =
             addLabel(names.oddsCell, {1920, rowTop[k - 1], 375, 255}, FontSize::Pt1425);
         horse.oddsCell->setAlignment(Align::Right);
-        horse.oddsCell->setAccessibleName(digitText(k) + u"番のオッズ");
+        horse.oddsCell->setAccessibleName(trFormat(u"%s番のオッズ", {digitText(k)}));
 
         const int stakeX = 3120 + 600 * (k - 1);
         horse.stakeCell =
             addLabel(names.stakeCell, {stakeX, 600, 615, 375}, FontSize::Pt1425, u"0");
         horse.stakeCell->setBordered(true);
         horse.stakeCell->setAlignment(Align::Right);
-        horse.stakeCell->setAccessibleName(digitText(k) + u"番の賭け");
+        horse.stakeCell->setAccessibleName(trFormat(u"%s番の賭け", {digitText(k)}));
         horse.stakeCell->setLive(true);
 
         horse.laneTag = addLabel(names.laneTag, {0, 3000 + 840 * (k - 1), 375, 375},
@@ -262,19 +269,20 @@ void MainWindowDesign::createHorseRows() {
 
         horse.stakeButton = add<CommandButton>(names.stakeButton, TwipsRect{stakeX, 120, 615, 375},
                                                FontSize::Pt1425, digitText(k));
-        horse.stakeButton->setAccessibleDescription(digitText(k) + u"番の馬に1point賭ける");
+        horse.stakeButton->setAccessibleDescription(
+            trFormat(u"%s番の馬に1point賭ける", {digitText(k)}));
     }
 }
 
 void MainWindowDesign::createButtons() {
     startButton = add<CommandButton>(designName::startButton, TwipsRect{3720, 1560, 2415, 495},
-                                     FontSize::Pt1425, u"れーすすたーと！");
+                                     FontSize::Pt1425, tr(u"れーすすたーと！"));
     nextRaceButton =
         add<CommandButton>(designName::nextRaceButton, TwipsRect{3720, 2040, 2415, 495},
-                           FontSize::Pt1425, u"つぎのれーすへ");
+                           FontSize::Pt1425, tr(u"つぎのれーすへ"));
     nextRaceButton->setEnabled(false);
     redoButton = add<CommandButton>(designName::redoButton, TwipsRect{6840, 480, 1215, 495},
-                                    FontSize::Default, u"BETやり直し");
+                                    FontSize::Default, tr(u"BETやり直し"));
     redoButton->setEnabled(false);
 }
 
@@ -298,7 +306,7 @@ void MainWindowDesign::createPictures() {
         // The runner's own first picture: equal in pixels to frame A, but not frame A itself.
         horse.runner = add<PictureBox>(names.runner, TwipsRect{480, 2880 + 840 * (k - 1), 870, 615},
                                        framePicture(k, Frame::A));
-        horse.runner->setAccessibleName(digitText(k) + u"番の馬");
+        horse.runner->setAccessibleName(trFormat(u"%s番の馬", {digitText(k)}));
     }
     // Runners and buttons lie above everything else.
     for (const Horse &horse : m_horses)

@@ -37,4 +37,40 @@ std::string toUtf8(std::u16string_view text) {
     return out;
 }
 
+Text fromUtf8(std::string_view utf8) {
+    Text out;
+    out.reserve(utf8.size());
+    for (std::size_t i = 0; i < utf8.size();) {
+        const auto byte = static_cast<unsigned char>(utf8[i]);
+        const int extra = byte < 0x80    ? 0
+                          : byte >= 0xF0 ? 3
+                          : byte >= 0xE0 ? 2
+                          : byte >= 0xC0 ? 1
+                                         : -1;
+        char32_t c = extra == 0   ? byte
+                     : extra == 1 ? byte & 0x1F
+                     : extra == 2 ? byte & 0x0F
+                                  : byte & 0x07;
+        bool valid = extra >= 0 && i + extra < utf8.size();
+        for (int k = 1; valid && k <= extra; ++k) {
+            const auto next = static_cast<unsigned char>(utf8[i + k]);
+            valid = (next & 0xC0) == 0x80;
+            c = c << 6 | (next & 0x3F);
+        }
+        if (!valid) {
+            out += u'\uFFFD';
+            ++i;
+            continue;
+        }
+        i += extra + 1;
+        if (c >= 0x10000) {
+            out += static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10));
+            out += static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
+        } else {
+            out += static_cast<char16_t>(c);
+        }
+    }
+    return out;
+}
+
 } // namespace ui

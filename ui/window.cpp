@@ -39,7 +39,7 @@ Text Window::openingAnnouncement() const {
         if (!label.isSaidOnOpening())
             continue;
         if (!said.empty())
-            said += announcementSeparator;
+            said += announcementSeparator();
         said += label.spokenText();
     }
     return said;

@@ -1,4 +1,5 @@
 #include "js_page.h"
+#include "language.h"
 #include "main_window.h"
 #include "rules/random_source.h"
 #include "web_desktop.h"
@@ -24,6 +25,7 @@ private:
 // The page and its desktop live as long as the page: main returns, and the browser's events
 // drive the game from then on. The end notice's button starts the next game.
 int main() {
+    ui::chooseLanguage(ui::web::JsPage::playerLanguages());
     static ui::web::JsPage page;
     static ui::web::WebDesktop desktop(page);
     desktop.start([] { return std::make_unique<WebGame>(desktop); });

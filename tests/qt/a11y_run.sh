@@ -3,7 +3,7 @@
 # on it, as a desktop session has them. Run it on an X server (scripts/xvfb_run.sh).
 # Usage: tests/qt/a11y_run.sh <potetoko> <test.py> [the test's arguments...]
 set -euo pipefail
-exec dbus-run-session -- bash -c '
+exec "$(dirname "$0")/../session_bus.sh" bash -c '
     /usr/libexec/at-spi-bus-launcher --launch-immediately &
     launcher=$!
     status=0

@@ -69,6 +69,9 @@ function(require file text)
     endif()
 endfunction()
 require("${desktop}" "Name=ぽてとこ\n")
+# The catalogues merged in: the design's Japanese first, English beside it.
+require("${desktop}" "GenericName=競馬ゲーム\n")
+require("${desktop}" "GenericName[en]=Horse-Race Game\n")
 # By its full path: a prefix's games folder need not be on the PATH.
 require("${desktop}" "Exec=${PREFIX}/${PROGRAM_DIR}/potetoko\n")
 require("${desktop}" "Icon=${APP_ID}\n")

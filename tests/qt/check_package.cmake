@@ -46,8 +46,10 @@ field(Depends depends)
 if(NOT package STREQUAL "potetoko" OR NOT version STREQUAL "${VERSION}")
     message(FATAL_ERROR "package ${package} ${version}, expected potetoko ${VERSION}")
 endif()
-# The Qt libraries, the platform plugins that open its window and a Japanese Gothic font.
-foreach(dependency libqt6widgets6 libqt6gui6 libqt6core6 qt6-qpa-plugins fonts-ipafont-gothic)
+# The Qt libraries, the platform plugins that open its window on X11 and on Wayland and a
+# Japanese Gothic font.
+foreach(dependency libqt6widgets6 libqt6gui6 libqt6core6 qt6-qpa-plugins qt6-wayland
+        fonts-ipafont-gothic)
     string(FIND "${depends}" "${dependency}" at)
     if(at EQUAL -1)
         message(FATAL_ERROR "Depends lacks ${dependency}: ${depends}")

@@ -1,4 +1,6 @@
 #include "fonts.h"
+#include "identity.h"
+#include "language.h"
 #include "main_window.h"
 #include "qt_driver.h"
 #include "rules/random_source.h"
@@ -21,7 +23,6 @@
 namespace {
 
 const QString title = QStringLiteral("ぽてとこ");
-const QString aboutTitle = QStringLiteral("ぽてとこのﾊﾞｰｼﾞｮﾝ情報");
 
 // A race spends 1.5 s at the gate and then about 790 running ticks of at least 10 ms each; a
 // slow machine or a sanitizer build may take several times that.
@@ -90,6 +91,9 @@ private:
 void EndToEndTest::initTestCase() {
     QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
     ui::qt::installFontSubstitutes();
+    // The program reads the same environment: the layout here is in its language.
+    ui::chooseLanguage(ui::environmentLanguages([](const char *name) { return std::getenv(name); }));
+    qInfo("language %s", ui::language().c_str());
     m_layout = std::make_unique<MainWindow>(m_desktop, m_random);
     m_desktop.desktop.show(*m_layout);
     // Laid out once shown; it need not stay on the screen, where it could take the clicks.
@@ -275,6 +279,8 @@ void EndToEndTest::raceAnswerTheBoxesNextRaceAndQuit() {
 
     for (const QString &key : {QStringLiteral("Escape"), QStringLiteral("Return")}) {
         clickMenu(m_layout->versionMenu);
+        const QString aboutTitle =
+            ui::qt::toQString(ui::trFormat(u"%sのﾊﾞｰｼﾞｮﾝ情報", {ui::applicationTitle}));
         const QString about = waitForWindow(aboutTitle, stepTimeoutMs);
         QVERIFY2(!about.isEmpty(),
                  qPrintable(QStringLiteral("no version dialog came%1").arg(ended())));

@@ -3,15 +3,20 @@
 every step what Orca said, from its own log, checked for what the player needs to hear.
 
 Run inside reader_session.sh. Usage:
-    reader_game.py qt <potetoko>       the Qt program
-    reader_game.py web <site dir>      the page, in Chromium
+    reader_game.py qt <potetoko> [en]   the Qt program
+    reader_game.py web <site dir>       the page, in Chromium
+With en, the first race of a game in English: what the player hears is all English.
 The board itself is read too (over AT-SPI, or from the page), only to know what must be heard:
 which horse won, at what odds.
 """
+import functools
+import http.server
 import os
+import re
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 
 # The checks are the Qt tests' own, and so is the reading of the desktop's accessibility bus.
@@ -20,14 +25,40 @@ from checks import check, end_program, finish, progress  # noqa: E402
 from orca_speech import Speech  # noqa: E402
 
 TITLE = "ぽてとこ"
-RUNNERS = [f"{k}番の馬" for k in range(1, 7)]
-BUTTONS = [str(k) for k in range(1, 7)] + ["れーすすたーと！", "つぎのれーすへ", "BETやり直し"]
-ALL_HOME = "はい　全馬ごーるいたしました"
-WIN = "おめでとーございますっ！"
-MISS = "はずれー(T_T)"
-VERSION = "ﾊﾞｰｼﾞｮﾝ 1.0.2"
-MENU_ENTRY = "ばあじょん情報"
-CLOSING = "がんばって予想してねっ。"
+# What the player hears, in the design's Japanese and in English.
+ENGLISH = len(sys.argv) > 3 and sys.argv[3] == "en"
+if ENGLISH:
+    def RUNNER(k): return f"horse {k}"
+    def STAKE_BUTTON(k): return f"bet 1 point on horse {k}"
+    def STAKE(k, s): return f"stake on horse {k} {s}"
+    def BALANCE(n): return f"balance {n} points"
+    def RACE(n): return f"race {n} of 8"
+    def ODDS(k): return f"odds of horse {k}"
+    def SLOT(p): return f"{p}{['st', 'nd', 'rd', 'th', 'th', 'th'][p - 1]} place"
+    START, NEXT, REDO = "Let's raaace!", "On to the next!", "Redo BET"
+    ALL_HOME = "Aaand... every horse is home!"
+    WIN = "Congratulaaations!"
+    MISS = "No luuuck (T_T)"
+    VERSION = "Version 1.0.2"
+    MENU_ENTRY = "Vershun info"
+    CLOSING = "Good luck with your picks!"
+else:
+    def RUNNER(k): return f"{k}番の馬"
+    def STAKE_BUTTON(k): return f"{k}番の馬に1point賭ける"
+    def STAKE(k, s): return f"{k}番の賭け {s}"
+    def BALANCE(n): return f"のこり {n} point"
+    def RACE(n): return f"第 {n} れーす"
+    def ODDS(k): return f"{k}番のオッズ"
+    def SLOT(p): return f"{p}着"
+    START, NEXT, REDO = "れーすすたーと！", "つぎのれーすへ", "BETやり直し"
+    ALL_HOME = "はい　全馬ごーるいたしました"
+    WIN = "おめでとーございますっ！"
+    MISS = "はずれー(T_T)"
+    VERSION = "ﾊﾞｰｼﾞｮﾝ 1.0.2"
+    MENU_ENTRY = "ばあじょん情報"
+    CLOSING = "がんばって予想してねっ。"
+RUNNERS = [RUNNER(k) for k in range(1, 7)]
+BUTTONS = [str(k) for k in range(1, 7)] + [START, NEXT, REDO]
 
 
 def xdotool(*args):
@@ -56,7 +87,7 @@ class QtBoard:
     def __init__(self, binary):
         import qt_a11y
         self.a11y = qt_a11y
-        env = dict(os.environ, QT_QPA_PLATFORM="xcb")
+        env = dict(os.environ, QT_QPA_PLATFORM="xcb", LANGUAGE="en" if ENGLISH else "ja")
         # The program ends by itself after the last box, so the sanitizers check it for leaks:
         # whole allocation stacks through Qt let the suppressions tell Qt's own.
         if "ASAN_OPTIONS" in env:
@@ -70,7 +101,7 @@ class QtBoard:
             return False
         # The labels read for the odds and the finishing order, found once (a walk of the tree
         # over the bus takes a while); their names are read afresh.
-        wanted = [f"{k}番のオッズ" for k in range(1, 7)] + [f"{p}着" for p in range(1, 7)]
+        wanted = [ODDS(k) for k in range(1, 7)] + [SLOT(p) for p in range(1, 7)]
         self.labels = {}
         for _, node, role, name in self.a11y.walk(self.window):
             for prefix in wanted:
@@ -85,10 +116,10 @@ class QtBoard:
         return self.a11y.value([self.labels[prefix].name], prefix)
 
     def odds(self):
-        return {k: int(self.read(f"{k}番のオッズ")) for k in range(1, 7)}
+        return {k: int(self.read(ODDS(k))) for k in range(1, 7)}
 
     def slots(self):
-        return [self.read(f"{p}着") for p in range(1, 7)]
+        return [self.read(SLOT(p)) for p in range(1, 7)]
 
     def to_menu(self):
         # Qt's menu bar takes Alt only once it has been held a moment.
@@ -106,6 +137,13 @@ class QtBoard:
         end_program(self.program)
 
 
+class QuietHandler(http.server.SimpleHTTPRequestHandler):
+    """Serves the site without a line for every request."""
+
+    def log_message(self, *args):
+        pass
+
+
 class WebBoard:
     """The page in Chromium with its accessibility on, driven through chromedriver only to read
     the board; every key comes from the X server, as a player's does."""
@@ -118,12 +156,12 @@ class WebBoard:
         from selenium import webdriver
         from selenium.webdriver.chrome.service import Service
         self.site = site
-        self.server = subprocess.Popen(
-            [sys.executable, "-m", "http.server", "0", "--bind", "127.0.0.1", "--directory", site],
-            stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
-        line = self.server.stdout.readline()
-        port = int(line.split("port ")[1].split()[0])
-        self.url = f"http://127.0.0.1:{port}/"
+        # Served from a thread of this process: its port is known at once, with no child's
+        # output to wait for (one that buffers its output when it goes to a pipe never says it).
+        self.server = http.server.ThreadingHTTPServer(
+            ("127.0.0.1", 0), functools.partial(QuietHandler, directory=site))
+        threading.Thread(target=self.server.serve_forever, daemon=True).start()
+        self.url = f"http://127.0.0.1:{self.server.server_address[1]}/"
         self.profile = tempfile.mkdtemp(prefix="reader-chromium-")
         options = webdriver.ChromeOptions()
         options.binary_location = os.environ.get("POTETOKO_CHROMIUM", "/usr/bin/chromium")
@@ -136,7 +174,14 @@ class WebBoard:
             options.add_argument("--no-sandbox")
         # Without the bar that says the browser is driven, which would be a stop of Tab.
         options.add_experimental_option("excludeSwitches", ["enable-automation"])
-        self.driver = webdriver.Chrome(service=Service("/usr/bin/chromedriver"), options=options)
+        try:
+            self.driver = webdriver.Chrome(service=Service("/usr/bin/chromedriver"),
+                                           options=options)
+        except Exception:
+            # No browser, so stop() is never reached: what was made for it goes here.
+            self.stop_serving()
+            raise
+        self.driver.set_page_load_timeout(30)
 
     def start(self):
         self.driver.get(self.url)
@@ -186,16 +231,19 @@ class WebBoard:
         try:
             self.driver.quit()
         finally:
-            self.server.terminate()
-            self.server.wait()
-            subprocess.run(["rm", "-rf", self.profile])
+            self.stop_serving()
+
+    def stop_serving(self):
+        self.server.shutdown()
+        self.server.server_close()
+        subprocess.run(["rm", "-rf", self.profile])
 
 
 def focused_name(utterance):
     """The control an utterance is about when it says where the focus went, else None. A
     stake button may be said by its description alone, which holds its caption."""
     for k in range(1, 7):
-        if utterance.startswith(f"{k}番の馬に"):
+        if utterance.startswith(STAKE_BUTTON(k)):
             return str(k)
     for name in RUNNERS + BUTTONS + [MENU_ENTRY]:
         if utterance == name or utterance.startswith(name + " ") or utterance.startswith(name + "."):
@@ -305,9 +353,9 @@ def play(board):
     player = Player(board, speech)
     if not check(board.start(), "the game's window is up and has the keyboard"):
         return
-    speech.expect(start, ["1番の馬"], "the focus starts on the first runner", 30, board.tick)
-    player.focus = "1番の馬"
-    speech.expect(start, ["のこり 30 point", "第 1 れーす"], "the balance and the race number are "
+    speech.expect(start, [RUNNER(1)], "the focus starts on the first runner", 30, board.tick)
+    player.focus = RUNNER(1)
+    speech.expect(start, [BALANCE(30), RACE(1)], "the balance and the race number are "
                   "said at the start", 10, board.tick)
 
     mark = speech.mark()
@@ -320,12 +368,12 @@ def play(board):
                   board.tick)
     # The focus goes back where it was: to the board on the desktop, to the menu in a browser.
     mark = player.key("Return")
-    check(player.focus_after(mark) in ("1番の馬", MENU_ENTRY),
+    check(player.focus_after(mark) in (RUNNER(1), MENU_ENTRY),
           f"closing the version dialog gives the focus back: {speech.since(mark)}")
 
     balance = 30
     replays = None
-    for race in range(1, 9):
+    for race in range(1, 2 if ENGLISH else 9):
         progress(f"race {race} of 8")
         odds = board.odds()
         horse = backed_horse(board, race, odds)
@@ -333,19 +381,19 @@ def play(board):
         for turn in range(2 if race == 1 else 1):
             if not player.tab_to(str(horse), board.around):
                 return
-            speech.expect(player.arrived, [f"{horse}番の馬に1point賭ける"],
+            speech.expect(player.arrived, [STAKE_BUTTON(horse)],
                           f"race {race}: the stake button {horse} says which horse it backs")
             for s in range(1, stake + 1):
-                player.press("space", [f"{horse}番の賭け {s}", f"のこり {balance - s} point"],
+                player.press("space", [STAKE(horse, s), BALANCE(balance - s)],
                              f"race {race}: a stake of {s} on {horse}")
             if race == 1 and turn == 0:
-                player.tab_to("BETやり直し")
-                mark = player.press("space", [f"{horse}番の賭け 0", f"のこり {balance} point"],
-                                    "BETやり直し gives the stake back")
+                player.tab_to(REDO)
+                mark = player.press("space", [STAKE(horse, 0), BALANCE(balance)],
+                                    f"{REDO} gives the stake back")
                 player.focus_after(mark)
         balance -= stake
 
-        player.tab_to("れーすすたーと！")
+        player.tab_to(START)
         # Old finishes replayed after the boxes of the race before would have been said by now.
         if replays:
             said_once(player, *replays)
@@ -355,7 +403,7 @@ def play(board):
         if not speech.expect(mark, [ALL_HOME], f"race {race} is run to its end", 90, board.tick):
             return
         slots = board.slots()
-        finishes = [f"{p}着 {d}" for p, d in enumerate(slots, 1)]
+        finishes = [f"{SLOT(p)} {d}" for p, d in enumerate(slots, 1)]
         speech.expect(race_mark, finishes, f"race {race}: every finish is said", 5, board.tick)
         mark = player.answer_box(ALL_HOME, f"race {race}: the all-home box", race_mark)
         winner = int(slots[0])
@@ -364,19 +412,24 @@ def play(board):
             balance += odds[horse] * stake if won else 0
             mark = player.answer_box(WIN if won else MISS, f"race {race}: the result box", mark)
             if won:
-                speech.expect(mark, [f"のこり {balance} point"], f"race {race}: the payout is said",
+                speech.expect(mark, [BALANCE(balance)], f"race {race}: the payout is said",
                               10, board.tick)
         replays = (race, race_mark, finishes)
-        if race == 8:
+        if race == 8 or ENGLISH:
             break
         # Between races the focus moves once for each key, and each walk starts by hearing
         # where a key took it: no wait for Orca to go quiet.
         if player.focus_after(mark, 3, settle=False) is None:
             player.focus = None
-        player.tab_to("つぎのれーすへ", board.around)
-        mark = player.press("Return", [f"第 {race + 1} れーす"], f"race {race + 1} is announced")
+        player.tab_to(NEXT, board.around)
+        mark = player.press("Return", [RACE(race + 1)], f"race {race + 1} is announced")
         player.focus_after(mark, settle=False)
 
+    if ENGLISH:
+        japanese = [u for u in speech.since(start) if re.search(
+            "[\u3000-\u30ff\u3400-\u9fff\uff00-\uffef]", u.replace(TITLE, ""))]
+        check(not japanese, f"nothing Japanese is heard but the name {TITLE}: {japanese}")
+        return
     mark = player.answer_box("全レースしゅーりょーしましたっ", "the end of the last race", mark)
     mark = player.answer_box(f"さいしゅうけっか　{balance}ぽいんとでした。", "the final score", mark)
     player.answer_box("またあそんでねっ。　ばいばーい。", "the goodbye", mark)
@@ -399,7 +452,7 @@ def said_once(player, race, race_mark, finishes):
     for text in finishes:
         check(player.count(race_mark, text) == 1,
               f"race {race}: {text} is said once, not replayed: "
-              f"{[s for s in player.speech.since(race_mark) if '着' in s]}")
+              f"{[s for s in player.speech.since(race_mark) if SLOT(1)[1:] in s]}")
 
 
 def main():

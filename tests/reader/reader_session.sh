@@ -11,7 +11,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 case "${1:-}" in
 --on-desktop)
     shift
-    exec dbus-run-session -- "$0" --in-session "$@"
+    exec "$here/../session_bus.sh" "$0" --in-session "$@"
     ;;
 --in-session)
     shift
@@ -19,10 +19,17 @@ case "${1:-}" in
 *)
     lock=/tmp/potetoko-orca.lock
     exec 9>>"$lock"
-    if ! flock -w 900 9; then
-        echo "reader_session.sh: another screen-reader run held $lock for 15 minutes" >&2
-        exit 1
-    fi
+    # Another run's game takes a few minutes; the wait says so every 30 s.
+    source "$here/../checks.sh"
+    waited=0
+    until flock -w 30 9; do
+        waited=$((waited + 30))
+        if [ "$waited" -ge 600 ]; then
+            echo "reader_session.sh: another screen-reader run held $lock for 10 minutes" >&2
+            exit 1
+        fi
+        progress_line "waiting for the screen reader, which another run holds ($lock)"
+    done
     if pgrep -u "$(id -u)" -x orca >/dev/null; then
         echo "reader_session.sh: an Orca of this user runs already (pid $(pgrep -u "$(id -u)" -x orca | tr '\n' ' ')); it is left alone" >&2
         exit 1
@@ -86,6 +93,11 @@ for _ in $(seq 1 100); do
     [ -S "$speechd/speechd.sock" ] && break
     sleep 0.1
 done
+if [ ! -S "$speechd/speechd.sock" ]; then
+    echo "reader_session.sh: speech-dispatcher made no socket within 10 s; its output:" >&2
+    cat "$speechd/stdout" >&2
+    exit 1
+fi
 
 prefs="$scratch/orca"
 mkdir -p "$prefs"
@@ -116,8 +128,15 @@ if [ "$ready" != 1 ]; then
     exit 1
 fi
 
+# A game that hangs ends here in minutes, with where it stood (its last progress line).
+seconds=${POTETOKO_READER_SECONDS:-360}
 status=0
-"$@" || status=$?
+timeout --kill-after=20 "$seconds" "$@" || status=$?
+if [ "$status" = 124 ] || [ "$status" = 137 ]; then
+    echo "reader_session.sh: FAIL: $1 ${*:2} did not end within $seconds s (exit $status);" \
+        "Orca's log ends:" >&2
+    tail -n 5 "$ORCA_LOG" >&2
+fi
 if [ -n "${POTETOKO_KEEP_ORCA_LOG:-}" ]; then
     cp "$ORCA_LOG" "$POTETOKO_KEEP_ORCA_LOG"
 fi

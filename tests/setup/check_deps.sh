@@ -78,7 +78,7 @@ run() {
     err=$(<"$scratch/err")
 }
 
-build="cmake g++ make pkgconf qt6-base-dev libxcb1-dev"
+build="cmake g++ make pkgconf qt6-base-dev libxcb1-dev libxkbcommon-dev gettext"
 all_but_font=$(printf '%s\n' $build)
 
 # On this machine every package of the tests is installed: nothing to say, nothing to run.
@@ -123,7 +123,10 @@ run 0 "$all_but_font" no-lists
 echo "$out"
 mapfile -t lines <<<"$out"
 check "${lines[0]}" "deps.sh: updating the package lists" "the update first, where the lists lack the packages"
-matches "${lines[1]}" "^deps\.sh: installing fonts-ipafont-gothic \(2 packages" "the plan line next"
+matches "${lines[1]}" "^deps\.sh: installing fonts-ipafont-gothic \(2 packages.*apt's log: (.*\.log)$" "the plan line next"
+log=${BASH_REMATCH[1]:-}
+[ -f "$log" ] && ! grep -q '^E: ' "$log" && ok "the log has no error from the look before the update" ||
+    fail "the log \"$log\" is missing or has errors: $(grep '^E: ' "$log" 2>/dev/null)"
 
 echo "--- a user without root and without sudo"
 run 1000 "$all_but_font" none --tests
@@ -131,7 +134,7 @@ echo "$err"
 [ "$code" -ne 0 ] && ok "the exit code $code" || fail "exit code 0 without root"
 check "$out" "" "what went to stdout"
 check "$(wc -l <<<"$err")" 1 "the lines of the message"
-matches "$err" "^deps\.sh: 27 packages are missing and installing them needs root, but there is no sudo here; run as root: apt-get update && apt-get install --no-install-recommends fonts-ipafont-gothic xvfb .* bc orca speech-dispatcher speech-dispatcher-espeak-ng procps$" "the one sentence"
+matches "$err" "^deps\.sh: 36 packages are missing and installing them needs root, but there is no sudo here; run as root: apt-get update && apt-get install --no-install-recommends fonts-ipafont-gothic xvfb .* bc orca speech-dispatcher speech-dispatcher-espeak-ng procps git devscripts qt6-wayland sway weston mutter wtype grim wayland-utils$" "the one sentence"
 check "$(<"$calls")" "" "apt-get calls"
 
 echo "--- a user with sudo"

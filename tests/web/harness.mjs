@@ -100,7 +100,12 @@ function spaceForFirefox(keyboard) {
 // a function the page runs before its own scripts; phone shows it on a 360 x 640 touch screen,
 // in a frame of that size where the engine cannot make its window so small.
 export async function open(browser, url, {width = 800, height = 700, scale = 1, first,
-  phone = false} = {}) {
+  phone = false, lang = process.env.POTETOKO_PAGE_LANG || 'ja'} = {}) {
+  // The page follows the browser's languages: the tests play the design's Japanese unless they
+  // ask for another language, or (lang null) for the browser's.
+  const address = new URL(url);
+  if (lang && !address.searchParams.has('lang')) address.searchParams.set('lang', lang);
+  url = address.href;
   const page = await browser.newPage();
   let problems = [];
   if (engine === 'webkit') {
@@ -166,14 +171,24 @@ export class Checks {
 }
 
 // A line of progress from a long test, with the seconds since it started: in its output, and
-// where scripts/run_tests.sh runs it, on the terminal while it runs.
+// where scripts/run_tests.sh runs it, on the terminal while it runs. 30 s without one, waits
+// included, bring a line saying where the test stands.
+const lastProgress = {what: 'starting', at: Date.now()};
 export function progress(what) {
+  lastProgress.what = what;
+  say(what);
+}
+function say(what) {
+  lastProgress.at = Date.now();
   const line = `${what} (${Math.round(process.uptime())} s)`;
   console.log(`progress: ${line}`);
   if (process.env.POTETOKO_PROGRESS) {
     appendFileSync(process.env.POTETOKO_PROGRESS, `${process.env.POTETOKO_TEST ?? process.argv[1]}: ${line}\n`);
   }
 }
+setInterval(() => {
+  if (Date.now() - lastProgress.at >= 30000) say(`still at: ${lastProgress.what}`);
+}, 1000).unref();
 
 // Runs the test body with a browser and the site, and always takes both down.
 export async function run(name, body, launchArgs = []) {

@@ -125,9 +125,9 @@ restart_server() {
 # once a key has been pressed ("off", Windows' default), for the programs started after it.
 set_display() {
     local mask first
-    mask=$("$wine_run" "$prefix" reg query 'HKCU\Control Panel\Desktop' /v UserPreferencesMask 2>/dev/null |
-        tr -d '\r' | awk '/UserPreferencesMask/ { print $3 }')
-    [ -n "$mask" ] || fatal "the prefix has no UserPreferencesMask"
+    mask=$("$wine_run" "$prefix" reg query 'HKCU\Control Panel\Desktop' /v UserPreferencesMask \
+        2>"$scratch/reg.err" | tr -d '\r' | awk '/UserPreferencesMask/ { print $3 }')
+    [ -n "$mask" ] || fatal "the prefix has no UserPreferencesMask; reg query said: $(tr -d '\r' <"$scratch/reg.err")"
     first=$((16#${mask:0:2}))
     if [ "$2" = on ]; then first=$((first | 0x20)); else first=$((first & ~0x20)); fi
     "$wine_run" "$prefix" reg add 'HKCU\Control Panel\Desktop' /v UserPreferencesMask /t REG_BINARY \
@@ -168,8 +168,9 @@ start_probe_server() {
 stop_probe_server() {
     [ -n "$probe_server" ] || return 0
     local input=${PROBE_SERVER[1]:-}
-    # Its input closed, it ends; a program started since may hold that input too.
-    [ -z "$input" ] || exec {input}>&-
+    # Its input closed, it ends; a program started since may hold that input too. A server
+    # that has ended already had its descriptors closed by bash.
+    [ -z "$input" ] || [ ! -e "/proc/self/fd/$input" ] || exec {input}>&-
     for _ in $(seq 1 20); do
         kill -0 "$probe_server" 2>/dev/null || break
         sleep 0.1
@@ -179,18 +180,19 @@ stop_probe_server() {
     probe_server=""
 }
 ask_probe_server() {
-    local line input=${PROBE_SERVER[1]:-} output=${PROBE_SERVER[0]:-}
+    local line status input=${PROBE_SERVER[1]:-} output=${PROBE_SERVER[0]:-}
     [ -n "$probe_server" ] && [ -n "$input" ] && kill -0 "$probe_server" 2>/dev/null || return 255
-    echo "$*" >&"$input" || return 255
-    # No time limit of its own: a command may take minutes (the version dialog 500 times), and
-    # ctest's limit ends a test that hangs.
-    while IFS= read -r -u "$output" line; do
+    # A server that has just ended has its input closed: no answer, and nothing to say of it.
+    { echo "$*" >&"$input"; } 2>/dev/null || return 255
+    # Five minutes for each line: a command may take minutes (the version dialog 500 times).
+    while IFS= read -r -t 300 -u "$output" line || { status=$? && false; }; do
         line=${line%$'\r'}
         if [[ "$line" =~ ^end\ ([0-9]+)$ ]]; then
             return "${BASH_REMATCH[1]}"
         fi
         printf '%s\n' "$line"
     done
+    [ "$status" -le 128 ] || echo "note: window_probe $* gave no line within 300 s" >&2
     return 255
 }
 # The probe's answer. In a run of every test at once the probe has once given no answer at all;

@@ -4,14 +4,27 @@
 # race's board and the version dialog, on a fixed seed. Where the race's timing decides what shows (the runners
 # mid-race and the frame they stop on), those parts are masked out of both pictures.
 # Run on a desktop of its own (scripts/xvfb_run.sh --wm).
+# With "en", on an English Windows (the user's language for programs), against golden/en/.
 # Usage: tests/win32/pixels.sh wine_run.sh prefix potetoko_seeded.exe window_probe.exe golden-dir
-#        dpi [--record]
+#        dpi [en] [--record]
 set -uo pipefail
 
 golden=$5
 dpi=$6
-record=${7:-}
+record=""
+english=no
+for option in "${@:7}"; do
+    case "$option" in
+    en) english=yes ;;
+    --record) record=--record ;;
+    esac
+done
 source "$(dirname "$0")/lib.sh" "$@"
+if [ "$english" = yes ]; then
+    export POTETOKO_WINE_LOCALE=C.UTF-8 POTETOKO_WINE_LANGUAGE=
+    golden=$golden/en
+    about_title="About $title"
+fi
 
 # Twips to client pixels at this dpi.
 px() {

@@ -5,9 +5,11 @@
 // colours to itself, so this program also takes a scheme from the registry when a test asks
 // its hidden window to: SetSysColors then changes its colours and sends every window
 // WM_SYSCOLORCHANGE, as the system does when the player picks another scheme.
+#include "language.h"
 #include "main_window.h"
 #include "rules/random_source.h"
 #include "system_desktop.h"
+#include "user_language.h"
 
 #include <windows.h>
 
@@ -92,6 +94,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR commandLine, int) {
     CreateWindowExW(0, hook.lpszClassName, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, instance,
                     nullptr);
 
+    ui::chooseLanguage(ui::win32::userLanguages());
     ui::win32::SystemDesktop desktop(instance);
     rules::Mt19937Source random(static_cast<std::uint32_t>(std::wcstoul(commandLine, nullptr, 10)));
     MainWindow form(desktop, random);

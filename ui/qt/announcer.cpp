@@ -1,5 +1,8 @@
 #include "announcer.h"
 
+#include "controls.h"
+#include "peers.h"
+
 #include <QAccessible>
 
 namespace ui::qt {
@@ -60,7 +63,7 @@ void Announcer::sendWaiting() {
     m_posted = false;
     if (m_waiting.isEmpty())
         return;
-    m_notices[m_next]->tell(m_waiting.join(QStringLiteral("、")));
+    m_notices[m_next]->tell(m_waiting.join(toQString(announcementSeparator())));
     m_next = (m_next + 1) % m_notices.size();
     m_waiting.clear();
     m_spacing.start();

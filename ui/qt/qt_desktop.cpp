@@ -1,5 +1,6 @@
 #include "qt_desktop.h"
 
+#include "fixed_window.h"
 #include "identity.h"
 #include "window_peer.h"
 
@@ -9,6 +10,8 @@
 #include <QMessageBox>
 #include <QStyle>
 #include <QTimer>
+
+#include <algorithm>
 
 namespace ui::qt {
 
@@ -21,7 +24,8 @@ int titleBarWidth(const QWidget &window) {
     face.setBold(true);
     face.setPixelSize(QFontInfo(window.font()).pixelSize() * 5 / 4);
     const int text = QFontMetrics(face).horizontalAdvance(window.windowTitle());
-    return text + 4 * window.style()->pixelMetric(QStyle::PM_TitleBarHeight);
+    return std::max(text + 4 * window.style()->pixelMetric(QStyle::PM_TitleBarHeight),
+                    drawnTitleBarWidth(window));
 }
 
 // QMessageBox fixes its own size when it is shown; a spacer across its grid widens it.
@@ -40,6 +44,7 @@ void SystemServices::message(QWidget *owner, const QString &text, std::function<
     // Some styles put a pictogram on dialog buttons; the box shows words only.
     box->button(QMessageBox::Ok)->setIcon(QIcon());
     keepTitleWhole(*box);
+    holdFixedSize(*box);
     QObject::connect(box, &QMessageBox::finished, box, [box, answered = std::move(answered)] {
         box->deleteLater();
         answered();
@@ -106,6 +111,7 @@ void QtDesktop::show(ui::Window &window) {
     top->show();
     top->raise();
     top->activateWindow();
+    activateOnceHandled(*top);
     if (opening)
         windowPeerOf(top)->announceOpening();
 }

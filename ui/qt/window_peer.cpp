@@ -1,6 +1,7 @@
 #include "window_peer.h"
 
 #include "announcer.h"
+#include "fixed_window.h"
 #include "fonts.h"
 
 #include <QCloseEvent>
@@ -440,6 +441,7 @@ QWidget *buildWindow(ui::Window &window, Dispatcher &dispatcher) {
     controls.buildFocusOrder();
     controls.buildClocks();
     windowPeer->changed();
+    holdFixedSize(*top);
     if (window.style() == ui::Window::Style::FixedDialog)
         keepOffTaskbar(top);
     return top;

@@ -1,12 +1,18 @@
 #include "js_page.h"
 
+#include "language.h"
+
 #include <emscripten.h>
+
+#include <algorithm>
 
 #include <cstdint>
 
 // page_library.js. Texts go as UTF-16, colours as UTF-8 CSS, both terminated by a zero.
 extern "C" {
-void potetoko_page_init();
+void potetoko_page_init(const char *lang, const char16_t *ended, const char16_t *again,
+                        const char16_t *close, const char16_t *menu, const char16_t *separator);
+void potetoko_player_languages(char *buffer, int size);
 void potetoko_system_color(const char *keyword, std::uint8_t *rgb);
 void potetoko_beep();
 void potetoko_open_window(int window, const char *name, int dialog, int width, int height);
@@ -74,7 +80,17 @@ int alignIndex(Align align) {
 } // namespace
 
 JsPage::JsPage() {
-    potetoko_page_init();
+    std::string lang = language();
+    std::replace(lang.begin(), lang.end(), '_', '-');
+    potetoko_page_init(lang.c_str(), tr(u"ゲームはおわりました。").c_str(),
+                       tr(u"あたらしいゲームをはじめる").c_str(), tr(u"閉じる").c_str(),
+                       tr(u"メニュー").c_str(), announcementSeparator().c_str());
+}
+
+std::vector<std::string> JsPage::playerLanguages() {
+    char buffer[512] = {};
+    potetoko_player_languages(buffer, sizeof buffer);
+    return languageList(buffer);
 }
 
 void JsPage::listen(std::function<void(const Event &)> listening) {

@@ -7,7 +7,10 @@ namespace ui::web {
 // The page as the browser holds it: the functions of page_library.js, linked into the program.
 class JsPage final : public Page {
 public:
+    // Builds the page in the language chosen (chooseLanguage()).
     JsPage();
+    // The player's languages as the page knows them, for chooseLanguage().
+    static std::vector<std::string> playerLanguages();
 
     void listen(std::function<void(const Event &)> listener) override;
     Rgb systemColor(SystemColor color) override;

@@ -9,7 +9,10 @@ var PotetokoPage = {
     CLICK: 1, MENU: 2, TICK: 3, BOX_CLOSED: 4, CLOSE_WINDOW: 5, SCHEME: 6, NEW_GAME: 7,
     ALIGN: ['left', 'right', 'center'],
 
-    init: function() {
+    // The page's own texts come from the program's catalogue, in the language it chose.
+    init: function(texts) {
+      Page.texts = texts;
+      document.documentElement.lang = texts.lang;
       Page.running = false;
       Page.elements = new Map();
       Page.windows = new Map();
@@ -38,13 +41,13 @@ var PotetokoPage = {
       Page.notice = make('main', 'ended', Page.app);
       Page.notice.hidden = true;
       var ended = make('p', '', Page.notice);
-      ended.textContent = 'ゲームはおわりました。';
+      ended.textContent = texts.ended;
       ended.id = 'ended';
       Page.again = make('button', 'again', Page.notice);
       // The focus goes to the button; a reader says what has happened along with it.
       Page.again.setAttribute('aria-describedby', 'ended');
       Page.again.type = 'button';
-      Page.again.textContent = 'あたらしいゲームをはじめる';
+      Page.again.textContent = texts.again;
       Page.again.addEventListener('click', function() { Page.push(Page.NEW_GAME, 0); });
 
       // A dialog, as the element is, not an alert dialog: Orca reads an alert each time Chromium
@@ -105,7 +108,7 @@ var PotetokoPage = {
         setTimeout(function() {
           var held = Page.held;
           Page.held = null;
-          if (held.length) Page.say(held.join('、'));
+          if (held.length) Page.say(held.join(texts.separator));
         }, 1000);
       };
       if (document.readyState === 'complete') settle();
@@ -146,7 +149,7 @@ var PotetokoPage = {
     },
     say: function(message) {
       if (Page.boxOpening) {
-        Page.boxNews.textContent += (Page.boxNews.textContent ? '、' : '') + message;
+        Page.boxNews.textContent += (Page.boxNews.textContent ? Page.texts.separator : '') + message;
         return;
       }
       var region = Page.box.open ? Page.boxAnnouncer : Page.announcer;
@@ -291,8 +294,21 @@ var PotetokoPage = {
     },
   },
 
-  potetoko_page_init: function() {
-    Page.init();
+  potetoko_page_init: function(lang, ended, again, close, menu, separator) {
+    Page.init({lang: UTF8ToString(lang), ended: UTF16ToString(ended), again: UTF16ToString(again),
+               close: UTF16ToString(close), menu: UTF16ToString(menu),
+               separator: UTF16ToString(separator)});
+  },
+
+  // The player's languages, most wanted first, joined by ':' into the buffer: the address's
+  // ?lang= where it has one, then the browser's.
+  potetoko_player_languages: function(buffer, size) {
+    var wanted = [];
+    var asked = new URLSearchParams(location.search).get('lang');
+    if (asked) wanted.push(asked);
+    wanted = wanted.concat(navigator.languages && navigator.languages.length
+                           ? Array.from(navigator.languages) : [navigator.language || '']);
+    stringToUTF8(wanted.join(':'), buffer, size);
   },
 
   potetoko_system_color: function(keyword, rgb) {
@@ -335,7 +351,7 @@ var PotetokoPage = {
       x.type = 'button';
       x.tabIndex = -1;
       x.textContent = '×';
-      x.setAttribute('aria-label', '閉じる');
+      x.setAttribute('aria-label', Page.texts.close);
       x.addEventListener('click', function() { Page.push(Page.CLOSE_WINDOW, id); });
       client = make('div', 'client', root);
     } else {
@@ -343,7 +359,7 @@ var PotetokoPage = {
       Page.app.insertBefore(root, Page.app.firstChild);
       // The menu bar is the page's navigation, so that everything stands in a landmark.
       var navigation = make('nav', '', root);
-      navigation.setAttribute('aria-label', 'メニュー');
+      navigation.setAttribute('aria-label', Page.texts.menu);
       shown.menubar = make('div', 'menubar', navigation);
       shown.menubar.setAttribute('role', 'menubar');
       client = make('main', 'client', root);

@@ -172,7 +172,7 @@ void WebDesktop::flushAnnouncements() {
         return;
     Text spoken;
     for (const Text &part : m_announcements)
-        spoken += (spoken.empty() ? u"" : announcementSeparator) + part;
+        spoken += (spoken.empty() ? Text{} : announcementSeparator()) + part;
     m_announcements.clear();
     m_page.announce(spoken);
 }
