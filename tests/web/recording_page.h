@@ -9,8 +9,8 @@
 #include <vector>
 
 // A page without a browser: it keeps every element the program made, as the browser would
-// show it, and asks the test for each event the program waits for, so a test plays the part
-// of the player and of the browser's clocks.
+// show it, and sends the program the events the test gives it, so a test plays the part of the
+// player and of the browser's clocks.
 class RecordingPage final : public ui::web::Page {
 public:
     struct Element {
@@ -29,6 +29,8 @@ public:
         bool isDefault = false;
         bool isCancel = false;
         ui::Text description;
+        // Its place in each arrangement of its window, by shape.
+        std::map<ui::Arrangement::Shape, ui::PixelRect> arranged;
     };
     struct ShownWindow {
         std::string name;
@@ -40,10 +42,18 @@ public:
         // Where Tab and Shift+Tab go from each control of tabOrder, as last sent.
         std::map<int, ui::web::TabStep> tabSteps;
         std::vector<int> menu;
+        std::vector<ui::Arrangement::Shape> arrangements;
     };
 
     // Gives the next event; it may look at the page, as a player looks at the screen.
     std::function<ui::web::Event(RecordingPage &)> player;
+
+    // The player's events, one after the other, while `going` holds.
+    template<typename Going> void play(Going going) {
+        while (going())
+            m_listener(player(*this));
+    }
+    void send(const ui::web::Event &event) { m_listener(event); }
 
     // What the browser's scheme resolves each system colour to.
     std::map<ui::SystemColor, ui::Rgb> scheme{{ui::SystemColor::HighlightText, ui::white},
@@ -54,6 +64,8 @@ public:
     std::map<int, Element> elements;
     std::map<int, ShownWindow> windows;
     std::map<int, std::string> menuNames;
+    // The menu entries' places in each arrangement, by entry id and shape.
+    std::map<int, std::map<ui::Arrangement::Shape, ui::PixelRect>> menuArranged;
     std::map<int, int> timers;
     int focused = 0;
     // Box ids in the order they were shown, with their texts; the one on the page now.
@@ -69,13 +81,15 @@ public:
     // Windows brought to the front, by id.
     std::vector<int> raised;
 
-    ui::web::Event nextEvent() override { return player(*this); }
+    void listen(std::function<void(const ui::web::Event &)> listener) override {
+        m_listener = std::move(listener);
+    }
     ui::Rgb systemColor(ui::SystemColor color) override { return scheme.at(color); }
     void beep() override { ++beeps; }
 
     void openWindow(int window, const std::string &name, ui::Window::Style style, int,
                     int) override {
-        windows[window] = {name, style, {}, {}, {}, {}, {}, {}};
+        windows[window] = {name, style, {}, {}, {}, {}, {}, {}, {}};
     }
     void setWindowCaption(int window, const ui::Text &caption) override {
         windows.at(window).caption = caption;
@@ -113,6 +127,16 @@ public:
         raised.push_back(window);
         if (!windowHasFocus(window))
             focused = first;
+    }
+    void addArrangement(int window, const ui::Arrangement &arrangement) override {
+        windows.at(window).arrangements.push_back(arrangement.shape);
+    }
+    void arrange(int element, ui::Arrangement::Shape shape,
+                 const ui::ArrangedPlace &place) override {
+        if (menuNames.count(element))
+            menuArranged[element][shape] = place.rect;
+        else
+            elements.at(element).arranged[shape] = place.rect;
     }
     void closeWindow(int window) override {
         std::erase_if(elements, [window](const auto &e) { return e.second.window == window; });
@@ -223,6 +247,8 @@ public:
     static ui::web::Event tick(int timer) { return {ui::web::EventKind::Tick, timer}; }
 
 private:
+    std::function<void(const ui::web::Event &)> m_listener;
+
     Element &add(int window, int id, const char *kind, const std::string &name) {
         Element &e = elements[id];
         e.kind = kind;

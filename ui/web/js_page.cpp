@@ -2,6 +2,8 @@
 
 #include "language.h"
 
+#include <emscripten.h>
+
 #include <algorithm>
 
 #include <cstdint>
@@ -11,9 +13,6 @@ extern "C" {
 void potetoko_page_init(const char *lang, const char16_t *ended, const char16_t *again,
                         const char16_t *close, const char16_t *menu, const char16_t *separator);
 void potetoko_player_languages(char *buffer, int size);
-int potetoko_poll_event();
-// Waits on the page's queue: the one call that suspends the program (Asyncify).
-int potetoko_wait_event();
 void potetoko_system_color(const char *keyword, std::uint8_t *rgb);
 void potetoko_beep();
 void potetoko_open_window(int window, const char *name, int dialog, int width, int height);
@@ -26,6 +25,10 @@ void potetoko_add_menu_entry(int window, int entry, const char *name, const char
 void potetoko_set_tab_steps(int window, const int *steps, int count);
 void potetoko_set_window_buttons(int window, int defaultButton, int cancelButton);
 void potetoko_raise_window(int window, int first);
+void potetoko_add_arrangement(int window, int landscape, int width, int height, int clearX,
+                              int clearY, int clearWidth, int clearHeight);
+void potetoko_arrange(int element, int landscape, int x, int y, int width, int height,
+                      int fontPixels, double scale);
 void potetoko_close_window(int window);
 void potetoko_add_label(int window, int label, const char *name, int x, int y, int width,
                         int height, int fontPixels, int align, int bordered, int opaque,
@@ -61,6 +64,11 @@ Event unpack(int packed) {
     return {static_cast<EventKind>(packed >> 24), packed & 0xFFFFFF};
 }
 
+std::function<void(const Event &)> &listener() {
+    static std::function<void(const Event &)> listening;
+    return listening;
+}
+
 int alignIndex(Align align) {
     switch (align) {
     case Align::Right:
@@ -89,9 +97,8 @@ std::vector<std::string> JsPage::playerLanguages() {
     return languageList(buffer);
 }
 
-Event JsPage::nextEvent() {
-    const int packed = potetoko_poll_event();
-    return unpack(packed != 0 ? packed : potetoko_wait_event());
+void JsPage::listen(std::function<void(const Event &)> listening) {
+    listener() = std::move(listening);
 }
 
 Rgb JsPage::systemColor(SystemColor color) {
@@ -142,6 +149,18 @@ void JsPage::setWindowButtons(int window, int defaultButton, int cancelButton) {
 
 void JsPage::raiseWindow(int window, int first) {
     potetoko_raise_window(window, first);
+}
+
+void JsPage::addArrangement(int window, const Arrangement &arrangement) {
+    const PixelRect &clear = arrangement.uncovered;
+    potetoko_add_arrangement(window, arrangement.shape == Arrangement::Shape::Landscape,
+                             arrangement.width, arrangement.height, clear.x, clear.y, clear.width,
+                             clear.height);
+}
+
+void JsPage::arrange(int element, Arrangement::Shape shape, const ArrangedPlace &place) {
+    potetoko_arrange(element, shape == Arrangement::Shape::Landscape, place.rect.x, place.rect.y,
+                     place.rect.width, place.rect.height, place.fontPixels, place.scale);
 }
 
 void JsPage::closeWindow(int window) {
@@ -228,3 +247,9 @@ void JsPage::showEndNotice(bool shown) {
 }
 
 } // namespace ui::web
+
+// Each event of the page, called by page_library.js in a task of its own.
+extern "C" EMSCRIPTEN_KEEPALIVE void potetoko_event(int packed) {
+    if (ui::web::listener())
+        ui::web::listener()(ui::web::unpack(packed));
+}

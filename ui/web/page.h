@@ -1,5 +1,6 @@
 #pragma once
 
+#include "arrangement.h"
 #include "color.h"
 #include "controls.h"
 #include "picture.h"
@@ -7,13 +8,14 @@
 #include "text.h"
 #include "window.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
 namespace ui::web {
 
-// What the page sends into the program: every click, timer tick and closed box, one at a time
-// through one queue, as a desktop event loop delivers them.
+// What the page sends into the program: every click, timer tick and closed box, one at a time,
+// as a desktop event loop delivers them.
 enum class EventKind {
     Click = 1,
     MenuClick,
@@ -62,8 +64,8 @@ class Page {
 public:
     virtual ~Page() = default;
 
-    // The next event of the queue, waiting for one while there is none.
-    virtual Event nextEvent() = 0;
+    // Where the page sends its events from now on, each once the one before has been handled.
+    virtual void listen(std::function<void(const Event &)> listener) = 0;
     // A colour of the browser's scheme as it stands now.
     virtual Rgb systemColor(SystemColor color) = 0;
     virtual void beep() = 0;
@@ -86,6 +88,12 @@ public:
     // Brings an open dialog to the front, with the focus in it: on `first` unless the focus is
     // in the dialog already.
     virtual void raiseWindow(int window, int first) = 0;
+    // An arrangement of the window for a touch screen the design does not fit; the page picks
+    // one of them, or the design, and picks again when the screen turns or changes size.
+    virtual void addArrangement(int window, const Arrangement &arrangement) = 0;
+    // Where a control or a menu entry of the window stands in the window's arrangement of
+    // that shape.
+    virtual void arrange(int element, Arrangement::Shape shape, const ArrangedPlace &place) = 0;
     virtual void closeWindow(int window) = 0;
 
     virtual void addLabel(int window, int label, const std::string &name,
