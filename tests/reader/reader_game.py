@@ -4,7 +4,7 @@ every step what Orca said, from its own log, checked for what the player needs t
 
 Run inside reader_session.sh. Usage:
     reader_game.py qt <potetoko> [en]   the Qt program
-    reader_game.py web <site dir>       the page, in Chromium
+    reader_game.py web <site dir> [en]  the page, in Chromium
 With en, the first race of a game in English: what the player hears is all English.
 The board itself is read too (over AT-SPI, or from the page), only to know what must be heard:
 which horse won, at what odds.
