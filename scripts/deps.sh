@@ -33,11 +33,12 @@ screenshot_packages=(xvfb xauth xdotool openbox x11-utils imagemagick)
 # The browser build and its tests (--web, scripts/test_web.sh, serve_web.sh, bench_web.sh):
 # emscripten, node for its tools and the tests, npm for the tests' puppeteer-core, and the three
 # engines: Chromium, Firefox ESR, WebKitGTK's driver with its MiniBrowser on an X server of its own;
-# chromedriver and selenium read the page while Orca plays it by ear.
+# chromedriver and selenium read the page while Orca plays it by ear. Chromium's setuid sandbox
+# serves where a user may not make namespaces (a chroot, some containers and distributions).
 # Debian's nodejs comes without npm; a Node.js from elsewhere brings its own, and Debian's npm
 # package would ask apt to take that Node.js away.
 web_packages=(emscripten nodejs chromium firefox-esr webkit2gtk-driver libwebkit2gtk-4.1-0 xvfb
-    "${reader_packages[@]}" chromium-driver python3-selenium)
+    "${reader_packages[@]}" chromium-driver chromium-sandbox python3-selenium)
 command -v npm >/dev/null || web_packages+=(npm)
 
 packages=("${build_packages[@]}")

@@ -1,6 +1,7 @@
 #!/bin/sh
 # Sets up, builds and starts the game. Only the game is built (the measuring tools are
-# scripts/bench.sh's), so a second start with nothing changed takes about a second.
+# scripts/bench.sh's), so a second start with nothing changed takes about half a second; the
+# first, on a fresh Debian 12, about 30 to 40 s (see the README).
 set -eu
 cd "$(dirname "$0")/.."
 # The game is a window: without a graphical session nothing is installed or built for it.

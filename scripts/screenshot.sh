@@ -22,6 +22,7 @@ if [ "${1:-}" != --on-desktop ]; then
 fi
 program=$2
 picture=$3
+trap 'echo "screenshot.sh: line $LINENO: $BASH_COMMAND failed with status $?" >&2' ERR
 checker="$(dirname "$0")/../tests/setup/check_screenshot.sh"
 scratch=$(mktemp -d)
 game=""

@@ -4,8 +4,8 @@
 # (scripts/test_linux.sh, test_windows.sh, test_web.sh, each of which runs alone too); given
 # --sanitizers first, a fourth: the Linux build's again under AddressSanitizer and
 # UndefinedBehaviorSanitizer. A leg that fails stops no other. Then it checks that the tests left
-# the tree as they found it, and its last line sums up all legs: tests passed of tests run, and
-# the times. Other arguments go to CMake, for all legs.
+# the tree as they found it and nothing in the temporary folder, and its last line sums up all
+# legs: tests passed of tests run, and the times. Other arguments go to CMake, for all legs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 start=$(date +%s)
@@ -47,7 +47,13 @@ if [ "$parallel" = yes ] && [ -z "${POTETOKO_TEST_JOBS:-}" ]; then
     web_jobs=$((POTETOKO_TEST_JOBS * 2))
 fi
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/potetoko-test.XXXXXX")
-trap 'rm -rf "$scratch"' EXIT
+# The tests' temporary files go to a folder of this run's own, so that what they leave is found
+# there, and nothing of another run on this machine is taken for it. X servers keep their
+# sockets and locks in /tmp whatever TMPDIR says: scripts/xvfb_run.sh writes down each display
+# it starts, and each is checked for.
+temporary=$(mktemp -d "${TMPDIR:-/tmp}/potetoko-tests.XXXXXX")
+trap 'rm -rf "$scratch" "$temporary"' EXIT
+export TMPDIR=$temporary POTETOKO_DISPLAYS=$scratch/displays
 names=()
 for leg in "${legs[@]}"; do
     case "$leg" in
@@ -123,9 +129,46 @@ if [ "$in_git" = yes ]; then
     fi
 fi
 
+# What is left once the programs the tests started have ended, known by the TMPDIR they were
+# given (Wine's servers linger a few seconds after their last program); one still running after
+# 20 s is named too.
+running() {
+    local file command
+    for file in $(TMPDIR='' grep -lzx "TMPDIR=$temporary" /proc/[0-9]*/environ 2>/dev/null); do
+        command=$(TMPDIR='' tr '\0' ' ' 2>/dev/null <"${file%environ}cmdline")
+        [ -z "$command" ] || printf 'process %s: %s\n' "${file//[^0-9]/}" "$command"
+    done
+}
+for _ in $(seq 1 20); do
+    [ -n "$(running)" ] || break
+    sleep 1
+done
+left=$(running; cd "$temporary" && find . -mindepth 1 -maxdepth 1 | sed 's|^\./||' | sort)
+while read -r display; do
+    # Another run's server may have taken the number since: the files of a display whose socket
+    # is listened to are that server's.
+    if ! python3 -c 'import socket, sys; socket.socket(socket.AF_UNIX).connect(sys.argv[1])' \
+        "/tmp/.X11-unix/X$display" 2>/dev/null; then
+        for file in "/tmp/.X$display-lock" "/tmp/.X11-unix/X$display"; do
+            [ ! -e "$file" ] || left+=$'\n'$file
+        done
+    fi
+done < <(sort -u "$POTETOKO_DISPLAYS" 2>/dev/null)
+left=$(sed '/^$/d' <<<"$left")
+if [ -z "$left" ]; then
+    temporary_state="nothing left in the temporary folder"
+    echo "test.sh: ok: the tests left nothing in the temporary folder"
+else
+    temporary_state="FAIL: the tests left files or programs behind"
+    echo "test.sh: FAIL: the tests left these behind (in $temporary, in /tmp, or running):"
+    echo "$left"
+    status=1
+fi
+
 summary="test.sh: $passed of $total tests passed in $(duration $(($(date +%s) - start))): "
 summary+=$(printf '%s, ' "${parts[@]}")
 summary=${summary%, }
 [ -z "$tree" ] || summary+="; $tree"
+summary+="; $temporary_state"
 echo "$summary"
 exit "$status"

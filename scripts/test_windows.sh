@@ -15,4 +15,13 @@ echo "test_windows.sh: making the installer"
 (cd build-windows && cpack -G NSIS)
 # The tests' prefixes are copies of one made here, once per build tree; it says when it does.
 cmake/wine_run.sh build-windows/wine-prefix
-scripts/run_tests.sh Windows build-windows
+status=0
+scripts/run_tests.sh Windows build-windows || status=$?
+# Each prefix's server keeps a folder in TMPDIR, named in the prefix's file "wineserver": gone
+# once the server has ended (a few seconds after its last program), made again by the next run.
+for named in build-windows/wine-*/wineserver; do
+    [ -f "$named" ] || continue
+    WINEPREFIX=$(realpath "$(dirname "$named")") /usr/lib/wine/wineserver -w
+    rm -rf "${TMPDIR:-/tmp}/$(cat "$named")"
+done
+exit "$status"

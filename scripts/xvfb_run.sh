@@ -38,6 +38,8 @@ if ! read -r -t 20 display <"$scratch/display"; then
     cat "$scratch/log" >&2
     exit 1
 fi
+# For scripts/test.sh's look for what the tests left: the server's files in /tmp.
+[ -z "${POTETOKO_DISPLAYS:-}" ] || echo "$display" >>"$POTETOKO_DISPLAYS"
 mkdir -m 700 "$scratch/runtime"
 export DISPLAY=":$display" XDG_RUNTIME_DIR="$scratch/runtime" POTETOKO_XVFB_PID=$xvfb
 

@@ -74,6 +74,9 @@ if(NOT status EQUAL 0 OR report MATCHES ": no")
     message(FATAL_ERROR "hardening-check finds a feature missing (exit ${status})")
 endif()
 
+# lintian leaves its ELF caches (mldbm-elf-*) in TMPDIR: here, in the test's own folder.
+file(MAKE_DIRECTORY "${SCRATCH}/tmp")
+set(ENV{TMPDIR} "${SCRATCH}/tmp")
 execute_process(COMMAND "${LINTIAN}" --pedantic --info --display-info "${first}"
                 RESULT_VARIABLE status OUTPUT_VARIABLE report ERROR_VARIABLE errors)
 message("${report}")

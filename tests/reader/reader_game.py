@@ -176,7 +176,13 @@ class WebBoard:
             options.add_argument("--no-sandbox")
         # Without the bar that says the browser is driven, which would be a stop of Tab.
         options.add_experimental_option("excludeSwitches", ["enable-automation"])
-        self.driver = webdriver.Chrome(service=Service("/usr/bin/chromedriver"), options=options)
+        try:
+            self.driver = webdriver.Chrome(service=Service("/usr/bin/chromedriver"),
+                                           options=options)
+        except Exception:
+            # No browser, so stop() is never reached: what was made for it goes here.
+            self.stop_serving()
+            raise
         self.driver.set_page_load_timeout(30)
 
     def start(self):
@@ -227,9 +233,12 @@ class WebBoard:
         try:
             self.driver.quit()
         finally:
-            self.server.shutdown()
-            self.server.server_close()
-            subprocess.run(["rm", "-rf", self.profile])
+            self.stop_serving()
+
+    def stop_serving(self):
+        self.server.shutdown()
+        self.server.server_close()
+        subprocess.run(["rm", "-rf", self.profile])
 
 
 def focused_name(utterance):

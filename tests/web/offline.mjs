@@ -30,8 +30,9 @@ const cachesNow = page => page.evaluate(async () => {
 
 skipWithoutEngine('offline');
 const checks = new Checks(`offline (${engine})`);
-const scratch = mkdtempSync(path.join(tmpdir(), 'potetoko-offline-'));
 const browser = await launch();
+// Made once the browser is up, inside the try that removes it.
+const scratch = mkdtempSync(path.join(tmpdir(), 'potetoko-offline-'));
 try {
   cpSync(site, scratch, {recursive: true});
   const first = worker(scratch);

@@ -125,9 +125,9 @@ restart_server() {
 # once a key has been pressed ("off", Windows' default), for the programs started after it.
 set_display() {
     local mask first
-    mask=$("$wine_run" "$prefix" reg query 'HKCU\Control Panel\Desktop' /v UserPreferencesMask 2>/dev/null |
-        tr -d '\r' | awk '/UserPreferencesMask/ { print $3 }')
-    [ -n "$mask" ] || fatal "the prefix has no UserPreferencesMask"
+    mask=$("$wine_run" "$prefix" reg query 'HKCU\Control Panel\Desktop' /v UserPreferencesMask \
+        2>"$scratch/reg.err" | tr -d '\r' | awk '/UserPreferencesMask/ { print $3 }')
+    [ -n "$mask" ] || fatal "the prefix has no UserPreferencesMask; reg query said: $(tr -d '\r' <"$scratch/reg.err")"
     first=$((16#${mask:0:2}))
     if [ "$2" = on ]; then first=$((first | 0x20)); else first=$((first & ~0x20)); fi
     "$wine_run" "$prefix" reg add 'HKCU\Control Panel\Desktop' /v UserPreferencesMask /t REG_BINARY \
