@@ -52,6 +52,9 @@ scratch=$(mktemp -d "${TMPDIR:-/tmp}/potetoko-test.XXXXXX")
 # sockets and locks in /tmp whatever TMPDIR says: scripts/xvfb_run.sh writes down each display
 # it starts, and each is checked for.
 temporary=$(mktemp -d "${TMPDIR:-/tmp}/potetoko-tests.XXXXXX")
+# Passable to other users, as /tmp is: run as root, the Wayland tests start sway as "nobody"
+# (it refuses root), in a folder of theirs below this one.
+chmod 711 "$temporary"
 trap 'rm -rf "$scratch" "$temporary"' EXIT
 export TMPDIR=$temporary POTETOKO_DISPLAYS=$scratch/displays
 names=()
