@@ -21,7 +21,9 @@ namespace {
 
 class QuietServices final : public ui::qt::DesktopServices {
 public:
-    void message(QWidget *, const QString &) override {}
+    void message(QWidget *, const QString &, std::function<void()> answered) override {
+        answered();
+    }
     void beep() override {}
     void endProgram() override {}
 };

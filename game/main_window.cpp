@@ -73,7 +73,8 @@ void MainWindow::nextRaceClicked() {
 }
 
 // Closing the window ends the game. The version dialog may keep the program running, and a race
-// must not go on behind the closed window, let alone settle in message boxes of its own.
+// must not go on behind the closed window, let alone settle: a box still open goes with the
+// window, unanswered.
 void MainWindow::closing() {
     for (ui::Timer *timer : {gateTimer, runTimer, gallopTimer})
         timer->setEnabled(false);
@@ -87,15 +88,23 @@ void MainWindow::apply(const rules::Outcome &outcome) {
         tell(outcome.told);
 }
 
-// The boxes one after the other; once the last is answered the race is settled, or, after
-// the last race, the program ends.
 void MainWindow::tell(const std::vector<rules::Message> &messages) {
-    for (const rules::Message message : messages)
-        desktop().message(*this, text(message));
-    if (m_state.phase == Phase::Settling)
+    m_untold.assign(messages.begin(), messages.end());
+    showNextBox();
+}
+
+// The boxes one at a time, each asked for once the one before has been answered. After the
+// last, the race is settled, or, after the last race, the program ends.
+void MainWindow::showNextBox() {
+    if (!m_untold.empty()) {
+        const rules::Message message = m_untold.front();
+        m_untold.pop_front();
+        desktop().message(*this, text(message), [this] { showNextBox(); });
+    } else if (m_state.phase == Phase::Settling) {
         apply(rules::settle(m_state));
-    else if (m_state.phase == Phase::Over)
+    } else if (m_state.phase == Phase::Over) {
         desktop().endProgram();
+    }
 }
 
 ui::Text MainWindow::text(rules::Message message) const {

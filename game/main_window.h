@@ -4,14 +4,16 @@
 #include "rules/state.h"
 #include "rules/steps.h"
 
+#include <deque>
 #include <vector>
 
 namespace rules {
 class RandomSource;
 }
 
-// The presenter: each handler applies a step of the rules to the game's state and draws what
-// the step changed into the window's controls. No rule reads a control back.
+// The presenter: each handler applies a step of the rules to the game's state, draws what the
+// step changed into the window's controls and shows the boxes it tells of, one at a time. No
+// rule reads a control back, and no handler waits for a box.
 class MainWindow final : public ui::MainWindowDesign {
 public:
     // A new game: the balance and the first forecast shown.
@@ -33,6 +35,7 @@ protected:
 private:
     void apply(const rules::Outcome &outcome);
     void tell(const std::vector<rules::Message> &messages);
+    void showNextBox();
     ui::Text text(rules::Message message) const;
 
     void draw(const rules::Changes &changes);
@@ -49,4 +52,6 @@ private:
 
     rules::RandomSource &m_random;
     rules::State m_state;
+    // The boxes of the last step still to be shown.
+    std::deque<rules::Message> m_untold;
 };

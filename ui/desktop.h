@@ -3,6 +3,8 @@
 #include "color.h"
 #include "text.h"
 
+#include <functional>
+
 namespace ui {
 
 class Window;
@@ -16,10 +18,13 @@ public:
 
     // The colour scheme of the desktop the program runs on.
     virtual Rgb systemColor(SystemColor color) const = 0;
-    // A modal box over the owner with the text, one OK button and no icon, titled with the
-    // application title; returns once the player has pressed OK. Other events, timer ticks
-    // among them, may be delivered while it is open.
-    virtual void message(Window &owner, const Text &text) = 0;
+    // Shows a box over the owner with the text, one OK button and no icon, titled with the
+    // application title, and returns at once. The owner takes no clicks while it is open; its
+    // timers go on ticking. Once the player has pressed OK, `answered` runs in a turn of the
+    // event loop of its own, with no other handler below it. A box whose owner closes first
+    // goes with it, unanswered. The game asks for one box at a time, the next one from the
+    // last one's answer.
+    virtual void message(Window &owner, const Text &text, std::function<void()> answered) = 0;
     virtual void beep() = 0;
     // Ends the program as soon as the running handler returns.
     virtual void endProgram() = 0;

@@ -22,13 +22,11 @@ private:
 
 } // namespace
 
-// The page stays open after the game has ended: the end notice's button starts the next one.
+// The page and its desktop live as long as the page: main returns, and the browser's events
+// drive the game from then on. The end notice's button starts the next game.
 int main() {
     ui::chooseLanguage(ui::web::JsPage::playerLanguages());
-    ui::web::JsPage page;
-    ui::web::WebDesktop desktop(page);
-    for (;;) {
-        desktop.play([&desktop] { return std::make_unique<WebGame>(desktop); });
-        desktop.awaitNewGame();
-    }
+    static ui::web::JsPage page;
+    static ui::web::WebDesktop desktop(page);
+    desktop.start([] { return std::make_unique<WebGame>(desktop); });
 }

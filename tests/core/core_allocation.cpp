@@ -63,6 +63,7 @@ TEST_CASE("runningAndGallopTicksAllocateNothing") {
                 form.gallopTimer->tick();
             allocatingTicks += allocations != before;
         }
+        desktop.answerAll();
         if (race < 8) {
             CHECK(form.nextRaceButton->enabled());
             form.nextRaceButton->click();

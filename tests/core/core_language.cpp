@@ -77,6 +77,7 @@ std::vector<ui::Text> playWholeGame(RecordingDesktop &desktop, MainWindow &form)
         tickIfEnabled(form.gateTimer);
         while (tickIfEnabled(form.runTimer))
             tickIfEnabled(form.gallopTimer);
+        desktop.answerAll();
         look();
         if (race < 8)
             form.nextRaceButton->click();

@@ -74,7 +74,8 @@ enum class Kind {
     AboutOk,
     AboutEsc,
     Close,
-    Quit
+    Quit,
+    Ok
 };
 
 struct EventKind {
@@ -99,13 +100,15 @@ constexpr EventKind topLevelEvents[] = {
     {Kind::Quit, 0, "quit", 2},
 };
 
-// What the nested loop of an open box goes on delivering: the timers' ticks, and clicks on
-// buttons that the settlement has all disabled.
-constexpr EventKind nestedEvents[] = {
-    {Kind::Gate, 0, "T1", 3},   {Kind::Run, 0, "T2", 3},      {Kind::Gallop, 0, "T3", 3},
-    {Kind::Stake, 1, "1", 1},   {Kind::Stake, 2, "2", 1},     {Kind::Stake, 3, "3", 1},
-    {Kind::Stake, 4, "4", 1},   {Kind::Stake, 5, "5", 1},     {Kind::Stake, 6, "6", 1},
-    {Kind::Redo, 0, "redo", 1}, {Kind::Start, 0, "start", 1}, {Kind::Next, 0, "next", 1},
+// What the desktop goes on delivering while a box is open: the timers' ticks, and clicks on
+// buttons that the settlement has all disabled; OK, which answers the box; and now and then
+// the close box of the main window, which takes the box with it.
+constexpr EventKind boxEvents[] = {
+    {Kind::Ok, 0, "ok", 100},      {Kind::Close, 0, "close", 1}, {Kind::Gate, 0, "T1", 30},
+    {Kind::Run, 0, "T2", 30},      {Kind::Gallop, 0, "T3", 30},  {Kind::Stake, 1, "1", 10},
+    {Kind::Stake, 2, "2", 10},     {Kind::Stake, 3, "3", 10},    {Kind::Stake, 4, "4", 10},
+    {Kind::Stake, 5, "5", 10},     {Kind::Stake, 6, "6", 10},    {Kind::Redo, 0, "redo", 10},
+    {Kind::Start, 0, "start", 10}, {Kind::Next, 0, "next", 10},
 };
 
 std::string runnersOf(const MainWindow &form) {
@@ -353,12 +356,13 @@ struct State {
 
 struct Stats {
     int events = 0;
-    int nestedEvents = 0;
+    int eventsWithABoxOpen = 0;
     int games = 0;
     int settled = 0;
     int lastRaceEnds = 0;
     int quits = 0;
     int closes = 0;
+    int closesWithABoxOpen = 0;
     int disabledClicks = 0;
     int beeps = 0;
     int boxes = 0;
@@ -391,10 +395,8 @@ struct Game {
     std::size_t raceMessages = 0;
     // The race whose payout, if any, has been made.
     int paidRace = 0;
-    bool boxOpen = false;
     // Board and runners as the first box of a settlement found them.
     std::string frozen;
-    std::string failure;
     bool over = false;
 };
 
@@ -419,7 +421,7 @@ private:
     std::string checkSettlement(const rules::State &settledState);
     std::string checkAbout(const EventKind &event, const std::string &gameBefore,
                            const ui::AboutDialog *wasShown, int madeBefore);
-    void whileOpen(const ui::Text &text);
+    std::string checkWhileBoxOpen(const EventKind &event, const State &before);
     std::string report(const std::string &what) const;
 
     std::uint32_t m_seed;
@@ -487,10 +489,14 @@ void Monkey::perform(const EventKind &event) {
             RecordingDesktop::pressEscape(*about);
         break;
     case Kind::Close:
-        form.closed();
+        // As a front end takes a window off the screen when the player closes it.
+        m_game->desktop.close(form);
         break;
     case Kind::Quit:
         form.quitMenu->click();
+        break;
+    case Kind::Ok:
+        m_game->desktop.answer();
         break;
     default:
         break;
@@ -510,9 +516,6 @@ void Monkey::newGame() {
     m_game.reset();
     ++m_stats.games;
     m_game = std::make_unique<Game>(m_seed * 1000 + static_cast<std::uint32_t>(m_stats.games));
-    m_game->desktop.whileOpen = [this](const ui::Text &text) {
-        whileOpen(text);
-    };
 }
 
 State Monkey::state() const {
@@ -563,8 +566,6 @@ std::string Monkey::checkSettlement(const rules::State &settledState) {
 std::string Monkey::check(const EventKind &event, const State &before, bool hitEnabled) {
     Game &game = *m_game;
     const MainWindow &form = *game.form;
-    if (!game.failure.empty())
-        return game.failure;
     std::string why = checkForecast(form);
     if (why.empty())
         why = checkBalanceAndStakes(form);
@@ -584,14 +585,16 @@ std::string Monkey::check(const EventKind &event, const State &before, bool hitE
             return say("the balance went from ", pointsText(was.balance), " to ",
                        pointsText(now.balance), " in ", phaseName(was.phase));
     }
-    if (settled(now) && !settled(was)) {
+    // The last race's result is checked with its closing boxes, once the last is answered.
+    const int ends = after.endRequests - before.endRequests;
+    const bool lastRace = ends == 1 && now.phase == Phase::Over && event.kind == Kind::Ok;
+    if ((now.phase == Phase::Settling && now.settled && !settled(was)) || lastRace) {
         why = checkSettlement(now);
         if (!why.empty())
             return why;
     }
-
-    const int ends = after.endRequests - before.endRequests;
-    const bool lastRace = now.phase == Phase::Over && was.phase != Phase::Over;
+    if (lastRace && game.desktop.boxOpen())
+        return "the program ended with a box open";
     if (event.kind == Kind::Quit || lastRace) {
         if (ends != 1 || after.endRequests != 1)
             return say(after.endRequests, " end requests");
@@ -608,6 +611,8 @@ std::string Monkey::check(const EventKind &event, const State &before, bool hitE
         // Closing the main window ends the game: nothing of it may run on behind the window.
         if (form.isOpen() || after.flags.substr(10) != "000")
             return say("the closed window goes on with ", after.flags);
+        if (game.desktop.boxOpen())
+            return "a box stayed open after its window closed";
         return {};
     }
 
@@ -627,7 +632,7 @@ std::string Monkey::check(const EventKind &event, const State &before, bool hitE
     }
     const auto settlements =
         std::count(game.desktop.messages.begin(), game.desktop.messages.end(), allHome);
-    if (settlements != now.race - 1 + (now.phase == Phase::Settling))
+    if (settlements != now.race - 1 + (now.phase == Phase::Settling || now.phase == Phase::Over))
         return say(settlements, " settlements by race ", now.race, " in ", phaseName(now.phase));
 
     // Points and stake add up to what the race began with until the result is paid.
@@ -678,39 +683,26 @@ std::string Monkey::checkAbout(const EventKind &event, const std::string &gameBe
     return {};
 }
 
-// While a box is "open" the nested loop goes on: a few events, after each of which nothing
-// that the settlement has fixed may have moved.
-void Monkey::whileOpen(const ui::Text &) {
+// While a box is open the desktop goes on delivering events, and nothing that the settlement
+// has fixed may move; only OK goes on with it.
+std::string Monkey::checkWhileBoxOpen(const EventKind &event, const State &before) {
     Game &game = *m_game;
-    ++m_stats.boxes;
-    log("box");
-    if (game.boxOpen) {
-        game.failure = "a box opened while another was open";
-        return;
-    }
-    game.boxOpen = true;
     const MainWindow &form = *game.form;
+    if (game.desktop.boxesAtOnce != 0)
+        return "a box opened while another was open";
+    if (!game.desktop.boxOpen())
+        return {};
     if (game.frozen.empty())
         game.frozen = boardOf(form) + ' ' + runnersOf(form);
-    const double points = form.state().balance;
-    const int events = static_cast<int>(m_choice() % 8);
-    for (int i = 0; i < events && game.failure.empty(); ++i) {
-        const EventKind &event = pick(nestedEvents);
-        log(std::string("box:") + event.token);
-        perform(event);
-        ++m_stats.nestedEvents;
-        const std::string now = boardOf(form) + ' ' + runnersOf(form);
-        const std::string flags = enabledFlags(form);
-        if (now != game.frozen)
-            game.failure = say("while a box was open ", game.frozen, " became ", now);
-        else if (flags.rfind("000000000/00", 0) != 0)
-            game.failure = say("flags ", flags, " while a box was open");
-        else if (form.state().balance != points)
-            game.failure = "the balance moved while a box was open";
-        else
-            game.failure = checkForecast(form);
-    }
-    game.boxOpen = false;
+    const std::string now = boardOf(form) + ' ' + runnersOf(form);
+    const std::string flags = enabledFlags(form);
+    if (now != game.frozen)
+        return say("while a box was open ", game.frozen, " became ", now);
+    if (flags.rfind("000000000/00", 0) != 0)
+        return say("flags ", flags, " while a box was open");
+    if (event.kind != Kind::Ok && form.state().balance != before.model.balance)
+        return "the balance moved while a box was open";
+    return {};
 }
 
 std::string Monkey::report(const std::string &what) const {
@@ -725,7 +717,10 @@ std::string Monkey::report(const std::string &what) const {
 std::string Monkey::run(int events) {
     newGame();
     for (int i = 0; i < events; ++i) {
-        const EventKind &event = pick(topLevelEvents);
+        const bool boxOpen = m_game->desktop.boxOpen();
+        const EventKind &event = boxOpen ? pick(boxEvents) : pick(topLevelEvents);
+        m_stats.eventsWithABoxOpen += boxOpen;
+        m_stats.closesWithABoxOpen += boxOpen && event.kind == Kind::Close;
         const State before = state();
         const ui::CommandButton *button = buttonFor(event);
         const bool hitEnabled = button && button->enabled();
@@ -742,10 +737,14 @@ std::string Monkey::run(int events) {
         std::string why = checkAbout(event, gameBefore, aboutWasShown, madeBefore);
         if (why.empty())
             why = check(event, before, hitEnabled);
+        if (why.empty() && !m_game->over)
+            why = checkWhileBoxOpen(event, before);
         if (!why.empty())
             return report(why);
-        if (m_game->over)
+        if (m_game->over) {
+            m_stats.boxes += static_cast<int>(m_game->desktop.messages.size());
             newGame();
+        }
     }
     return {};
 }
@@ -762,12 +761,13 @@ TEST_CASE("randomEventsKeepTheRules") {
             const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
                                 std::chrono::steady_clock::now() - start)
                                 .count();
-            MESSAGE(stats.events, " events, and ", stats.nestedEvents, " more inside ", stats.boxes,
-                    " boxes; ", stats.games, " games begun: ", stats.settled, " races settled, ",
-                    stats.lastRaceEnds, " games ended after race 8, ", stats.quits, " by quit, ",
-                    stats.closes, " closed; ", stats.disabledClicks,
-                    " clicks on disabled buttons, ", stats.beeps, " beeps; version dialog opened ",
-                    stats.aboutOpened, " times, closed ", stats.aboutClosed, "; ", ms, " ms");
+            MESSAGE(stats.events, " events, ", stats.eventsWithABoxOpen, " of them while one of ",
+                    stats.boxes, " boxes was open; ", stats.games, " games begun: ", stats.settled,
+                    " races settled, ", stats.lastRaceEnds, " games ended after race 8, ",
+                    stats.quits, " by quit, ", stats.closes, " closed (", stats.closesWithABoxOpen,
+                    " with a box open); ", stats.disabledClicks, " clicks on disabled buttons, ",
+                    stats.beeps, " beeps; version dialog opened ", stats.aboutOpened,
+                    " times, closed ", stats.aboutClosed, "; ", ms, " ms");
             if (!failure.empty())
                 FAIL(failure);
             // A monkey that never gets a race home proves little.

@@ -51,8 +51,9 @@ void startRace(MainWindow &form) {
 }
 
 // Running ticks as the desktop delivers them, a gallop tick for every twenty, until the race
-// is settled. Returns the number of running ticks.
-int runToSettlement(MainWindow &form, int *ticksToFirstFinish = nullptr) {
+// is over, then OK on each of its boxes. Returns the number of running ticks.
+int runToSettlement(RecordingDesktop &desktop, MainWindow &form,
+                    int *ticksToFirstFinish = nullptr) {
     int ticks = 0;
     while (tickIfEnabled(form.runTimer)) {
         ++ticks;
@@ -64,6 +65,7 @@ int runToSettlement(MainWindow &form, int *ticksToFirstFinish = nullptr) {
         if (ticks > 100000)
             break;
     }
+    desktop.answerAll();
     return ticks;
 }
 
@@ -169,6 +171,7 @@ TEST_CASE_FIXTURE(RaceFixture, "raceRunsToOneSettlementWithSixHorsesInTheirColou
         placed.erase(std::remove(placed.begin(), placed.end(), '-'), placed.end());
         REQUIRE(++ticks < 10000);
     }
+    m_desktop.answerAll();
     CHECK(m_desktop.messages == Messages{allHome});
     CHECK(placed.size() == 6);
     for (char k = '1'; k <= '6'; ++k)
@@ -235,7 +238,7 @@ TEST_CASE_FIXTURE(RaceFixture, "settlement") {
             MainWindow form(m_desktop, random, state);
             m_desktop.show(form);
 
-            runToSettlement(form);
+            runToSettlement(m_desktop, form);
             CHECK(form.finishingSlots()[5]->caption() == u"6");
             CHECK(m_desktop.messages == row.messages);
             CHECK(form.balance->caption() == ui::Text(row.balance));
@@ -273,7 +276,8 @@ TEST_CASE_FIXTURE(RaceFixture, "runnerOnTheLineHasNotFinished") {
     CHECK(form.finishingSlots()[0]->foreColor() == buttonText);
 }
 
-// A real message box runs a nested event loop in which the timers go on firing.
+// While a box is open the desktop goes on delivering the timers' ticks, and the game's handlers
+// have all returned.
 TEST_CASE_FIXTURE(RaceFixture, "ticksDuringTheMessagesMoveNothing") {
     rules::Mt19937Source random(99);
     MainWindow form(m_desktop, random);
@@ -284,7 +288,9 @@ TEST_CASE_FIXTURE(RaceFixture, "ticksDuringTheMessagesMoveNothing") {
     std::string boardAtFirstMessage;
     std::array<float, 6> leftsAtFirstMessage{};
     int deliveredGallops = 0;
-    m_desktop.whileOpen = [&](const ui::Text &) {
+    while (tickIfEnabled(form.runTimer)) {
+    }
+    while (m_desktop.boxOpen()) {
         if (boardAtFirstMessage.empty()) {
             boardAtFirstMessage = boardOf(form);
             for (int k = 1; k <= 6; ++k)
@@ -296,8 +302,8 @@ TEST_CASE_FIXTURE(RaceFixture, "ticksDuringTheMessagesMoveNothing") {
             deliveredGallops += tickIfEnabled(form.gallopTimer);
         }
         form.nextRaceButton->click();
-    };
-    runToSettlement(form);
+        m_desktop.answer();
+    }
 
     CHECK(boardAtFirstMessage.find('-') == std::string::npos);
     CHECK(boardOf(form) == boardAtFirstMessage);
@@ -316,6 +322,40 @@ TEST_CASE_FIXTURE(RaceFixture, "ticksDuringTheMessagesMoveNothing") {
     CHECK(timersOn(form) == "000");
 }
 
+// The close box while a result box is open ends the game there: the box goes with the window
+// unanswered, nothing is paid or told after it, and the program is not asked to end.
+TEST_CASE_FIXTURE(RaceFixture, "closingTheWindowTakesAnOpenBoxWithIt") {
+    for (const int answered : {0, 1}) {
+        CAPTURE(answered);
+        RecordingDesktop desktop;
+        rules::Mt19937Source random(5);
+        rules::State state = rules::newGame(random);
+        for (int i = 0; i < 5; ++i)
+            rules::stake(state, 3);
+        state = raceUnderWay(state, random);
+        state.order = {3, 1, 2, 4, 5, 0};
+        state.finished = 5;
+        state.runners = {9000.0f, 9000.0f, 9000.0f, 9000.0f, 9000.0f, 7199.0f};
+        MainWindow form(desktop, random, state);
+        desktop.show(form);
+        while (tickIfEnabled(form.runTimer)) {
+        }
+        for (int i = 0; i < answered; ++i)
+            REQUIRE(desktop.answer());
+        REQUIRE(desktop.boxOpen());
+        desktop.close(form);
+        CHECK(!desktop.boxOpen());
+        CHECK(!desktop.answer());
+        const Messages result{allHome, win};
+        CHECK(desktop.messages == Messages(result.begin(), result.begin() + answered + 1));
+        CHECK(form.state().balance == 25);
+        CHECK(form.balance->caption() == u"25");
+        CHECK(desktop.endRequests == 0);
+        CHECK(timersOn(form) == "000");
+        CHECK(!form.nextRaceButton->enabled());
+    }
+}
+
 TEST_CASE_FIXTURE(RaceFixture, "nextRaceResetsTheBoardAndKeepsTheBalance") {
     rules::Mt19937Source random(8);
     MainWindow form(m_desktop, random);
@@ -323,7 +363,7 @@ TEST_CASE_FIXTURE(RaceFixture, "nextRaceResetsTheBoardAndKeepsTheBalance") {
     form.horse(2).stakeButton->click();
     form.horse(2).stakeButton->click();
     startRace(form);
-    runToSettlement(form);
+    runToSettlement(m_desktop, form);
     const ui::Text balance = form.balance->caption();
     std::vector<ui::Text> previousMarks;
     for (int k = 1; k <= 6; ++k)
@@ -375,12 +415,12 @@ TEST_CASE_FIXTURE(RaceFixture, "raceEightIsTheLast") {
     MainWindow form(m_desktop, random, state);
     m_desktop.show(form);
     startRace(form);
-    runToSettlement(form);
+    runToSettlement(m_desktop, form);
     CHECK(m_desktop.endRequests == 0);
     form.nextRaceButton->click();
     CHECK(form.raceNumber->caption() == u"8");
     startRace(form);
-    runToSettlement(form);
+    runToSettlement(m_desktop, form);
     CHECK(m_desktop.messages == Messages{allHome, allHome, allOver, finalScore(u"30"), goodbye});
     CHECK(m_desktop.endRequests == 1);
     CHECK(!form.nextRaceButton->enabled());
@@ -415,7 +455,7 @@ TEST_CASE_FIXTURE(RaceFixture, "gallopSwapsFramesByIdentity") {
     CHECK(showsFrame('B'));
     CHECK(form.horse(1).runner->left() == left);
 
-    runToSettlement(form);
+    runToSettlement(m_desktop, form);
     form.nextRaceButton->click();
     CHECK(showsFrame('A'));
     // Later races show frame B on the first tick.
@@ -449,7 +489,7 @@ TEST_CASE_FIXTURE(RaceFixture, "wholeGameOfEightRaces") {
         CHECK(form.balance->caption() == numberCaption(expected));
 
         startRace(form);
-        runToSettlement(form);
+        runToSettlement(m_desktop, form);
         expectedMessages.push_back(allHome);
         if (stake > 0) {
             const bool won = form.finishingSlots()[0]->caption() == numberCaption(favourite);
@@ -480,7 +520,7 @@ TEST_CASE_FIXTURE(RaceFixture, "raceLengthsMatchTheRules") {
         for (int race = 1; race <= 8; ++race) {
             startRace(form);
             int first = 0;
-            lastFinish += runToSettlement(form, &first);
+            lastFinish += runToSettlement(m_desktop, form, &first);
             firstFinish += first;
             if (race < 8)
                 form.nextRaceButton->click();

@@ -61,11 +61,13 @@ std::vector<Shown> captionedLabels(const ui::Window &window) {
 }
 
 // A race run to its end, so the board holds all six horses in their colours.
-void runRace(MainWindow &form) {
+// A race to its end, OK pressed on each of its boxes.
+void runRace(RecordingDesktop &desktop, MainWindow &form) {
     form.startButton->click();
     REQUIRE(tickIfEnabled(form.gateTimer));
     while (tickIfEnabled(form.runTimer)) {
     }
+    desktop.answerAll();
 }
 
 void checkReadable(const ui::Window &window) {
@@ -137,10 +139,10 @@ TEST_CASE("every caption stays readable on every scheme") {
         desktop.show(form);
         checkReadable(form);
         // The board in the horses' colours, in race 1 (scheme text) and in race 2 (fixed black).
-        runRace(form);
+        runRace(desktop, form);
         checkReadable(form);
         form.nextRaceButton->click();
-        runRace(form);
+        runRace(desktop, form);
         checkReadable(form);
 
         form.versionMenu->click();
@@ -154,7 +156,7 @@ TEST_CASE("the standard scheme shows every colour as designed") {
     rules::Mt19937Source random(7);
     MainWindow form(desktop, random);
     desktop.show(form);
-    runRace(form);
+    runRace(desktop, form);
     form.versionMenu->click();
     REQUIRE(form.about());
     for (const ui::Window *window :
@@ -207,7 +209,7 @@ TEST_CASE("the focus moves on to the next control that can take it") {
     form.redoButton->click();
     CHECK(form.nextInTabOrder(form.redoButton) == form.horse(1).runner);
 
-    runRace(form);
+    runRace(desktop, form);
     // Only つぎのれーすへ is enabled among the buttons; pressing it leaves the runners first.
     CHECK(form.nextInTabOrder(form.horse(6).runner) == form.nextRaceButton);
     form.nextRaceButton->click();

@@ -196,11 +196,6 @@ public:
         , m_form(m_desktop, m_random)
         , m_transcript(m_form, m_desktop) {
         m_desktop.show(m_form);
-        m_desktop.whileOpen = [this](const ui::Text &text) {
-            m_transcript.happened("box " + captionText(text));
-            duringBox();
-            m_transcript.happened("ok");
-        };
     }
 
     std::string play() {
@@ -229,12 +224,25 @@ private:
     int horse() { return static_cast<int>(m_choice() % 6) + 1; }
 
     void click(const std::string &token, ui::CommandButton *button) {
-        m_transcript.happened(token);
-        button->click();
+        deliver(token, [button] { button->click(); });
+        answerBoxes();
     }
     void tick(ui::Timer *timer) {
-        m_transcript.happened(timer->name());
-        timer->tick();
+        deliver(timer->name(), [timer] { timer->tick(); });
+        answerBoxes();
+    }
+    template<typename Event> void deliver(const std::string &token, Event event) {
+        m_transcript.happened(token);
+        event();
+    }
+    // Each box as it opens: a few events while it is open, then OK.
+    void answerBoxes() {
+        while (m_desktop.boxOpen()) {
+            m_transcript.happened("box " + captionText(m_desktop.messages.back()));
+            duringBox();
+            m_transcript.happened("ok");
+            m_desktop.answer();
+        }
     }
     void stake(int k, unsigned clicks) {
         for (unsigned i = 0; i < clicks; ++i)
@@ -263,13 +271,13 @@ private:
         for (unsigned i = 0; i < events; ++i) {
             switch (m_choice() % 4) {
             case 0:
-                tick(m_form.runTimer);
+                deliver(m_form.runTimer->name(), [this] { m_form.runTimer->tick(); });
                 break;
             case 1:
-                click("next", m_form.nextRaceButton);
+                deliver("next", [this] { m_form.nextRaceButton->click(); });
                 break;
             default:
-                tick(m_form.gallopTimer);
+                deliver(m_form.gallopTimer->name(), [this] { m_form.gallopTimer->tick(); });
                 break;
             }
         }

@@ -18,10 +18,9 @@
 // the game asked for is remembered. The windows themselves stay real.
 class RecordingServices final : public ui::qt::DesktopServices {
 public:
-    void message(QWidget *, const QString &text) override {
+    void message(QWidget *, const QString &text, std::function<void()> answered) override {
         messages << text;
-        if (whileOpen)
-            whileOpen(text);
+        answered();
     }
     void beep() override { ++beeps; }
     void endProgram() override { ++endRequests; }
@@ -29,8 +28,6 @@ public:
     QStringList messages;
     int beeps = 0;
     int endRequests = 0;
-    // Runs while a box is "open", as the nested loop of a real one would run other events.
-    std::function<void(const QString &)> whileOpen;
 };
 
 // The Qt front end over recorded services.

@@ -6,6 +6,7 @@
 #include "rules/random_source.h"
 #include "screen_phase.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -15,10 +16,12 @@
 
 namespace {
 
-// Real message boxes with their nested loops; only the end of the program is recorded.
+// Real message boxes; only the beep and the end of the program are recorded.
 class RealBoxServices final : public ui::qt::DesktopServices {
 public:
-    void message(QWidget *owner, const QString &text) override { m_system.message(owner, text); }
+    void message(QWidget *owner, const QString &text, std::function<void()> answered) override {
+        m_system.message(owner, text, std::move(answered));
+    }
     void beep() override { ++beeps; }
     void endProgram() override { ++endRequests; }
 
@@ -27,6 +30,16 @@ public:
 
 private:
     ui::qt::SystemServices m_system;
+};
+
+// A game on the screen with real boxes.
+struct RealBoxGame {
+    RealBoxGame() { desktop.show(form); }
+
+    RealBoxServices services;
+    ui::qt::QtDesktop desktop{services};
+    rules::Mt19937Source random{4};
+    MainWindow form{desktop, random};
 };
 
 QString colourName(ui::Rgb colour) {
@@ -79,6 +92,13 @@ void driveTo(MainWindow &form, Stage phase) {
     }
 }
 
+// One point on horse 1, and the race started with its gate open.
+bool startRace(MainWindow &form) {
+    click(form.horse(1).stakeButton);
+    click(form.startButton);
+    return tickClock(form.gateTimer);
+}
+
 QList<ui::CommandButton *> buttons(const MainWindow &form) {
     return {form.horse(1).stakeButton, form.horse(2).stakeButton, form.horse(3).stakeButton,
             form.horse(4).stakeButton, form.horse(5).stakeButton, form.horse(6).stakeButton,
@@ -95,6 +115,7 @@ private slots:
     void disabledButtonsIgnoreClicks_data();
     void disabledButtonsIgnoreClicks();
     void aMessageBoxHoldsOffTheMainWindow();
+    void closingTheWindowTakesItsBoxAlong();
     void closingTheWindowEndsTheGame_data();
     void closingTheWindowEndsTheGame();
     void everyBoxShowsItsWholeTitle_data();
@@ -142,16 +163,12 @@ void InputTest::disabledButtonsIgnoreClicks() {
 // While a result box is open, clicks on every button and on both menu entries reach nothing,
 // and the race stands still. The same clicks reach their handlers once the boxes are gone.
 void InputTest::aMessageBoxHoldsOffTheMainWindow() {
-    RealBoxServices services;
-    ui::qt::QtDesktop desktop(services);
-    rules::Mt19937Source random(4);
-    MainWindow form(desktop, random);
-    desktop.show(form);
+    RealBoxGame game;
+    MainWindow &form = game.form;
+    RealBoxServices &services = game.services;
     QWidget *window = windowOf(form);
     QVERIFY(QTest::qWaitForWindowExposed(window));
-    click(form.horse(1).stakeButton);
-    click(form.startButton);
-    QVERIFY(tickClock(form.gateTimer));
+    QVERIFY(startRace(form));
 
     QStringList boxes;
     QStringList changes;
@@ -186,6 +203,8 @@ void InputTest::aMessageBoxHoldsOffTheMainWindow() {
     int ticks = 0;
     while (tickClock(form.runTimer))
         QVERIFY(++ticks < 100000);
+    // The boxes come once the last tick has returned, one after the other.
+    QTRY_VERIFY_WITH_TIMEOUT(form.nextRaceButton->enabled(), 20000);
     watcher.stop();
 
     QCOMPARE(boxes.size(), 2);
@@ -210,6 +229,48 @@ void InputTest::aMessageBoxHoldsOffTheMainWindow() {
     QCOMPARE(captionOf(form.raceNumber), QStringLiteral("2"));
     clickMenu(form, form.quitMenu);
     QCOMPARE(services.endRequests, 1);
+}
+
+// The main window closed while a result box is open: the box goes with it unanswered, nothing
+// more is told or paid, and a click that was on its way finds nothing.
+void InputTest::closingTheWindowTakesItsBoxAlong() {
+    RealBoxGame game;
+    MainWindow &form = game.form;
+    RealBoxServices &services = game.services;
+    QPointer<QWidget> window = windowOf(form);
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    QVERIFY(startRace(form));
+    int ticks = 0;
+    while (tickClock(form.runTimer))
+        QVERIFY(++ticks < 100000);
+    const auto openBox = [] {
+        QPointer<QMessageBox> found;
+        for (QWidget *top : QApplication::topLevelWidgets()) {
+            if (auto *box = qobject_cast<QMessageBox *>(top); box && box->isVisible())
+                found = box;
+        }
+        return found;
+    };
+    QPointer<QMessageBox> box = openBox();
+    QVERIFY(box);
+    QCOMPARE(box->text(), QStringLiteral("はい　全馬ごーるいたしました"));
+    QPointer<QAbstractButton> ok = box->button(QMessageBox::Ok);
+
+    QVERIFY(window->close());
+    // OK pressed before the box has been deleted.
+    if (ok)
+        ok->click();
+    QTRY_VERIFY(!box);
+    QVERIFY(!openBox());
+    QTest::qWait(100);
+    QVERIFY(!openBox());
+    QCOMPARE(form.state().phase, rules::Phase::Settling);
+    QVERIFY(!form.state().settled);
+    QCOMPARE(form.state().balance, 29.0);
+    QCOMPARE(services.endRequests, 0);
+    QVERIFY(!form.nextRaceButton->enabled());
+    for (const ui::Timer *timer : form.timers())
+        QVERIFY(!timer->enabled());
 }
 
 void InputTest::closingTheWindowEndsTheGame_data() {
@@ -275,7 +336,10 @@ void InputTest::everyBoxShowsItsWholeTitle() {
             }
         }
     });
-    ui::qt::SystemServices().message(nullptr, text);
+    ui::qt::SystemServices services;
+    bool answered = false;
+    services.message(nullptr, text, [&answered] { answered = true; });
+    QTRY_VERIFY(answered);
     QVERIFY(needed > 0);
     QVERIFY2(width >= needed, qPrintable(QStringLiteral("%1 < %2").arg(width).arg(needed)));
     qInfo("box width %d px, its title needs %d px", width, needed);

@@ -25,7 +25,8 @@ import time
 COMPOSITOR, PROGRAM, XVFB_RUN = sys.argv[1], os.path.abspath(sys.argv[2]), sys.argv[3]
 TITLE = "ぽてとこ"
 ABOUT_TITLE = "ぽてとこのﾊﾞｰｼﾞｮﾝ情報"
-# The client area below the menu bar is 541 x 564 at scale 1; the menu bar is 19 pixels high.
+# The main window's client area at scale 1: the menu bar, 19 pixels high, over the 541 x 564
+# board.
 CLIENT = (541, 583)
 MENU_BAR = 19
 # The tipsters' marks and the odds are drawn at random for every run: their cells are left out
@@ -71,9 +72,17 @@ def differing_pixels(first, second, scale):
         subprocess.run(["convert", picture, "-fill", "black", "-draw",
                         f"rectangle {x0},{y0} {x1 - 1},{y1 - 1}", out], check=True)
         masked.append(out)
-    result = subprocess.run(["compare", "-metric", "AE", *masked, "null:"],
+    return pixel_difference(*masked)
+
+
+def pixel_difference(first, second):
+    """How many pixels differ; -1 where the pictures cannot be compared (sizes differ)."""
+    result = subprocess.run(["compare", "-metric", "AE", first, second, "null:"],
                             capture_output=True, text=True)
-    return float(result.stderr.split()[0]) if result.stderr else -1
+    try:
+        return float(result.stderr.split()[0]) if result.returncode in (0, 1) else -1
+    except (IndexError, ValueError):
+        return -1
 
 
 def x11_picture(scratch, scale):
@@ -200,6 +209,14 @@ def fixed_size_sent(trace):
     return sizes
 
 
+def check_fixed_sizes(trace, label):
+    sizes = fixed_size_sent(trace)
+    if not sizes or any("min" not in size or size.get("min") != size.get("max")
+                        for size in sizes.values()):
+        fail(f"{label}: minimum and maximum sizes differ: {sizes}")
+    say(f"{label}: every window sent the same minimum and maximum size: {sizes}")
+
+
 def sway_test(scratch):
     sway = Sway(scratch)
     try:
@@ -228,11 +245,7 @@ def sway_test(scratch):
             if scale == 1:
                 keyboard_session(sway)
             stop_program(game)
-            sizes = fixed_size_sent(trace)
-            if not sizes or any(s.get("min") != s.get("max") or "min" not in s
-                                for s in sizes.values()):
-                fail(f"scale {scale}: minimum and maximum sizes differ: {sizes}")
-            say(f"scale {scale}: every window sent the same minimum and maximum size: {sizes}")
+            check_fixed_sizes(trace, f"scale {scale}")
     finally:
         sway.stop()
 
@@ -331,11 +344,7 @@ def weston_test(scratch):
         say(f"scale {scale}: {differing:.0f} pixels differ from X11 outside the random cells")
         if differing != 0:
             fail(f"scale {scale}: the client area differs from X11 ({wayland}, {x11})")
-        sizes = fixed_size_sent(trace)
-        if not sizes or any(s.get("min") != s.get("max") or "min" not in s
-                            for s in sizes.values()):
-            fail(f"scale {scale}: minimum and maximum sizes differ: {sizes}")
-        say(f"scale {scale}: the window sent the same minimum and maximum size: {sizes}")
+        check_fixed_sizes(trace, f"scale {scale}")
 
 
 def mutter_test(scratch):
@@ -351,18 +360,15 @@ def mutter_test(scratch):
     trace = os.path.join(scratch, "trace.log")
     with open(trace, errors="replace") as file:
         text = file.read()
-    sizes = fixed_size_sent(trace)
-    if not sizes or any(s.get("min") != s.get("max") for s in sizes.values()):
-        fail(f"minimum and maximum sizes differ: {sizes}")
+    check_fixed_sizes(trace, "mutter")
     if ".set_maximized()" not in text:
         fail("the click on the title bar's maximise button did not reach the compositor")
     if text.rfind(".unset_maximized()") < text.rfind(".set_maximized()"):
         fail("the window stayed maximised")
     moved, after = (os.path.join(scratch, name) for name in ("moved.png", "maximise.png"))
-    differing = subprocess.run(["compare", "-metric", "AE", moved, after, "null:"],
-                               capture_output=True, text=True).stderr.split()[0]
-    say(f"after the maximise button: {differing} pixels of the moved window's board changed")
-    if float(differing) != 0:
+    differing = pixel_difference(moved, after)
+    say(f"after the maximise button: {differing:.0f} pixels of the moved window's board changed")
+    if differing != 0:
         fail("the maximise button moved or resized the window")
     # The dialog's surface, and the surface the keyboard entered last before Escape.
     surface = dialog_surface(text)

@@ -9,8 +9,8 @@
 #include <vector>
 
 // A page without a browser: it keeps every element the program made, as the browser would
-// show it, and asks the test for each event the program waits for, so a test plays the part
-// of the player and of the browser's clocks.
+// show it, and sends the program the events the test gives it, so a test plays the part of the
+// player and of the browser's clocks.
 class RecordingPage final : public ui::web::Page {
 public:
     struct Element {
@@ -48,6 +48,13 @@ public:
     // Gives the next event; it may look at the page, as a player looks at the screen.
     std::function<ui::web::Event(RecordingPage &)> player;
 
+    // The player's events, one after the other, while `going` holds.
+    template<typename Going> void play(Going going) {
+        while (going())
+            m_listener(player(*this));
+    }
+    void send(const ui::web::Event &event) { m_listener(event); }
+
     // What the browser's scheme resolves each system colour to.
     std::map<ui::SystemColor, ui::Rgb> scheme{{ui::SystemColor::HighlightText, ui::white},
                                               {ui::SystemColor::ButtonFace, ui::slotGrey},
@@ -74,7 +81,9 @@ public:
     // Windows brought to the front, by id.
     std::vector<int> raised;
 
-    ui::web::Event nextEvent() override { return player(*this); }
+    void listen(std::function<void(const ui::web::Event &)> listener) override {
+        m_listener = std::move(listener);
+    }
     ui::Rgb systemColor(ui::SystemColor color) override { return scheme.at(color); }
     void beep() override { ++beeps; }
 
@@ -238,6 +247,8 @@ public:
     static ui::web::Event tick(int timer) { return {ui::web::EventKind::Tick, timer}; }
 
 private:
+    std::function<void(const ui::web::Event &)> m_listener;
+
     Element &add(int window, int id, const char *kind, const std::string &name) {
         Element &e = elements[id];
         e.kind = kind;

@@ -1,5 +1,5 @@
-// The browser front end on a page without a browser: the elements it makes, and its one event
-// loop, through which the test sends clicks, ticks and closed boxes as the page would.
+// The browser front end on a page without a browser: the elements it makes, and the events the
+// test sends it, clicks, ticks and closed boxes, as the page would.
 #include "web_desktop.h"
 #include "doctest_text.h"
 #include "main_window.h"
@@ -42,8 +42,9 @@ public:
     MainWindow form;
 };
 
-// A window that asks for boxes: one from its button, one from its timer's tick while the
-// first may still be open, and that ends the program on a later tick.
+// A window that asks for boxes: one from its button, and another from that one's answer; one
+// from its timer's tick while the first may still be open; and that ends the program on a
+// later tick.
 class BoxWindow final : public ui::Window {
 public:
     BoxWindow(ui::Desktop &desktop, std::vector<std::string> &sink)
@@ -53,18 +54,17 @@ public:
                                      u"?");
         ask->onClick = [this] {
             log.push_back("A asked");
-            this->desktop().message(*this, u"A");
-            log.push_back("A returned");
-            this->desktop().message(*this, u"C");
-            log.push_back("C returned");
+            this->desktop().message(*this, u"A", [this] {
+                log.push_back("A answered");
+                this->desktop().message(*this, u"C", [this] { log.push_back("C answered"); });
+            });
         };
         ticker = addTimer("Ticker", 50);
         ticker->onTick = [this] {
             ++ticks;
             if (ticks == askAt || askEveryTick) {
                 log.push_back("B asked");
-                this->desktop().message(*this, u"B");
-                log.push_back("B returned");
+                this->desktop().message(*this, u"B", [this] { log.push_back("B answered"); });
             }
             if (ticks == endAt)
                 this->desktop().endProgram();
@@ -101,7 +101,11 @@ struct Fixture {
 
     // Plays one game of MainWindow with the player given, to its end.
     void playForm(std::uint32_t seed) {
-        desktop.play([this, seed] { return std::make_unique<FormGame>(desktop, seed, balance); });
+        play([this, seed] { return std::make_unique<FormGame>(desktop, seed, balance); });
+    }
+    template<typename MakeGame> void play(MakeGame makeGame) {
+        desktop.start(makeGame);
+        page.play([this] { return desktop.playing(); });
     }
 };
 
@@ -295,15 +299,16 @@ TEST_CASE_FIXTURE(Fixture, "aSecondBoxWaitsForTheFirstAndEachReturnsAfterItsOwnO
             return p.pressOk();
         return RecordingPage::tick(ticker);
     };
-    desktop.play([&] {
+    play([&] {
         auto game = std::make_unique<BoxGame>(desktop, log, 2, 40);
         window = &game->window;
         return game;
     });
-    // B waited behind A, then showed when A was closed, and returned first.
+    // B waited behind A, then showed when A was closed; C, asked for in A's answer, waited
+    // behind B. Each was answered after its own OK.
     CHECK(onPageWhenBAsked == u"A");
     CHECK(log ==
-          std::vector<std::string>{"A asked", "B asked", "B returned", "A returned", "C returned"});
+          std::vector<std::string>{"A asked", "B asked", "A answered", "B answered", "C answered"});
     REQUIRE(page.boxesShown.size() == 3);
     CHECK(page.boxesShown[0].second == u"A");
     CHECK(page.boxesShown[1].second == u"B");
@@ -311,8 +316,8 @@ TEST_CASE_FIXTURE(Fixture, "aSecondBoxWaitsForTheFirstAndEachReturnsAfterItsOwnO
     CHECK(page.boxesAtOnce == 0);
 }
 
-// A handler that asks for a box on every tick while one is open would stack a wait on a wait
-// without end; past four boxes open or waiting, the rest are refused and return at once.
+// A handler that asks for a box on every tick while one is open would pile them up without
+// end; past four boxes open or waiting, the rest are refused and answered at once.
 TEST_CASE_FIXTURE(Fixture, "boxesAskedForWithoutEndAreRefusedPastFour") {
     BoxWindow *window = nullptr;
     std::vector<std::string> log;
@@ -327,14 +332,14 @@ TEST_CASE_FIXTURE(Fixture, "boxesAskedForWithoutEndAreRefusedPastFour") {
             return RecordingPage::tick(ticker);
         if (step == 22)
             returnedBeforeOk =
-                static_cast<std::size_t>(std::count(log.begin(), log.end(), "B returned"));
+                static_cast<std::size_t>(std::count(log.begin(), log.end(), "B answered"));
         if (p.boxOnPage)
             return p.pressOk();
         window->askEveryTick = false;
         window->endAt = window->ticks + 1;
         return RecordingPage::tick(ticker);
     };
-    desktop.play([&] {
+    play([&] {
         auto game = std::make_unique<BoxGame>(desktop, log, 0, 0);
         window = &game->window;
         window->askEveryTick = true;
@@ -348,10 +353,11 @@ TEST_CASE_FIXTURE(Fixture, "boxesAskedForWithoutEndAreRefusedPastFour") {
         CHECK(page.boxesShown[i].second == u"B");
     CHECK(page.boxesShown[4].second == u"C");
     CHECK(page.boxesAtOnce == 0);
-    CHECK(std::count(log.begin(), log.end(), "B returned") == 20);
+    CHECK(std::count(log.begin(), log.end(), "B answered") == 20);
 }
 
-TEST_CASE_FIXTURE(Fixture, "endingWhileABoxIsOpenTakesItDownAndReturnsAtOnce") {
+// The box goes with the game, unanswered.
+TEST_CASE_FIXTURE(Fixture, "endingWhileABoxIsOpenTakesItDown") {
     std::vector<std::string> log;
     int step = 0;
     page.player = [&](RecordingPage &p) -> Event {
@@ -361,9 +367,8 @@ TEST_CASE_FIXTURE(Fixture, "endingWhileABoxIsOpenTakesItDownAndReturnsAtOnce") {
         // The box stays open; only the clock ticks, until the tick that ends the program.
         return RecordingPage::tick(p.timerWithPeriod(50));
     };
-    desktop.play([&] { return std::make_unique<BoxGame>(desktop, log, 0, 5); });
-    CHECK(log == std::vector<std::string>{"A asked", "A returned", "C returned"});
-    // C was asked for after the end: no box showed for it.
+    play([&] { return std::make_unique<BoxGame>(desktop, log, 0, 5); });
+    CHECK(log == std::vector<std::string>{"A asked"});
     REQUIRE(page.boxesShown.size() == 1);
     CHECK(page.boxOnPage == 0);
     CHECK(page.timers.empty());
@@ -426,24 +431,26 @@ TEST_CASE_FIXTURE(Fixture, "aNewGameStartsAfreshAfterTheEnd") {
     };
     playForm(11);
     CHECK(balance == 29.0);
-    CHECK(!page.endNotice);
+    // The notice stands in for the game once it has ended.
+    CHECK(page.endNotice);
 
     // Events of the old game that were still on their way find nothing to act on.
     std::vector<Event> waiting{{EventKind::Click, page.idOf("Command2")},
                                {EventKind::Tick, 12345},
                                {EventKind::NewGame, 0}};
-    bool noticeWhileWaiting = false;
+    bool noticeWhileWaiting = true;
     page.player = [&](RecordingPage &p) {
-        noticeWhileWaiting = p.endNotice;
+        noticeWhileWaiting = noticeWhileWaiting && p.endNotice;
         const Event event = waiting.front();
         waiting.erase(waiting.begin());
         return event;
     };
-    desktop.awaitNewGame();
+    page.play([&] { return !desktop.playing(); });
     CHECK(noticeWhileWaiting);
     CHECK(!page.endNotice);
     CHECK(waiting.empty());
 
+    // The notice's button started a game afresh.
     bool looked = false;
     page.player = [&](RecordingPage &p) -> Event {
         if (!looked) {
@@ -456,7 +463,7 @@ TEST_CASE_FIXTURE(Fixture, "aNewGameStartsAfreshAfterTheEnd") {
         }
         return p.menu("Mnuquit");
     };
-    playForm(12);
+    page.play([&] { return desktop.playing(); });
     CHECK(looked);
 }
 

@@ -8,17 +8,18 @@
 #include <string>
 #include <vector>
 
-// The null front end: shows nothing, answers every message box at once and remembers what the
-// game asked of the desktop. Flow tests drive the model through it with clicks and ticks.
+// The null front end: shows nothing and remembers what the game asked of the desktop. Flow
+// tests drive the model through it with clicks, ticks and the answers to its message boxes.
 class RecordingDesktop final : public ui::Desktop {
 public:
     ui::Rgb systemColor(ui::SystemColor color) const override {
         return scheme[static_cast<std::size_t>(color)];
     }
-    void message(ui::Window &, const ui::Text &text) override {
+    void message(ui::Window &owner, const ui::Text &text, std::function<void()> answered) override {
         messages.push_back(text);
-        if (whileOpen)
-            whileOpen(text);
+        boxesAtOnce += boxOpen();
+        m_owner = &owner;
+        m_answer = std::move(answered);
     }
     void beep() override { ++beeps; }
     void endProgram() override { ++endRequests; }
@@ -32,7 +33,25 @@ public:
     void close(ui::Window &window) override {
         if (window.isOpen())
             closed.push_back(window.name());
+        if (m_owner == &window)
+            m_answer = nullptr;
         window.closed();
+    }
+
+    bool boxOpen() const { return static_cast<bool>(m_answer); }
+    // The player presses OK on the box that is open; false when none is.
+    bool answer() {
+        if (!m_answer)
+            return false;
+        const std::function<void()> answered = std::move(m_answer);
+        m_answer = nullptr;
+        answered();
+        return true;
+    }
+    // OK on each box as it comes, until none is open.
+    void answerAll() {
+        while (answer()) {
+        }
     }
 
     // Enter and Esc in a window press its default and its cancel button, wherever the focus is.
@@ -53,12 +72,15 @@ public:
     std::vector<std::string> shown;
     // Windows that close() took off the screen, by name.
     std::vector<std::string> closed;
-    // Runs while a box is "open", as the nested loop of a real one would run other events.
-    std::function<void(const ui::Text &)> whileOpen;
+    // A box asked for while another was still open: the game never does that.
+    int boxesAtOnce = 0;
 
 private:
     static void press(ui::CommandButton *button) {
         if (button)
             button->click();
     }
+
+    ui::Window *m_owner = nullptr;
+    std::function<void()> m_answer;
 };

@@ -8,7 +8,6 @@
 #include <QApplication>
 #include <QGridLayout>
 #include <QMessageBox>
-#include <QPointer>
 #include <QStyle>
 #include <QTimer>
 
@@ -36,16 +35,21 @@ void keepTitleWhole(QMessageBox &box) {
                       grid->columnCount());
 }
 
-void SystemServices::message(QWidget *owner, const QString &text) {
-    QPointer<QMessageBox> box = new QMessageBox(
-        QMessageBox::NoIcon, toQString(ui::applicationTitle), text, QMessageBox::Ok, owner);
+// Modal to its owner, whose timers go on; OK, Enter, Esc and the close box all answer it. The
+// box is the owner's child, so it cannot outlive it; the owner's peer takes it down, unanswered,
+// when the window leaves the screen (WindowPeer::detach()).
+void SystemServices::message(QWidget *owner, const QString &text, std::function<void()> answered) {
+    auto *box = new QMessageBox(QMessageBox::NoIcon, toQString(ui::applicationTitle), text,
+                                QMessageBox::Ok, owner);
     // Some styles put a pictogram on dialog buttons; the box shows words only.
     box->button(QMessageBox::Ok)->setIcon(QIcon());
     keepTitleWhole(*box);
     holdFixedSize(*box);
-    box->exec();
-    // The owner, and the box with it, may be gone once the nested loop returns.
-    delete box.data();
+    QObject::connect(box, &QMessageBox::finished, box, [box, answered = std::move(answered)] {
+        box->deleteLater();
+        answered();
+    });
+    box->open();
 }
 
 void SystemServices::beep() {
@@ -82,8 +86,10 @@ ui::Rgb QtDesktop::systemColor(ui::SystemColor color) const {
     return {std::uint8_t(shade.red()), std::uint8_t(shade.green()), std::uint8_t(shade.blue())};
 }
 
-void QtDesktop::message(ui::Window &owner, const ui::Text &text) {
-    m_services.message(widgetOf(owner), toQString(text));
+// The answer runs as a handler of its own, in the dispatcher like every other.
+void QtDesktop::message(ui::Window &owner, const ui::Text &text, std::function<void()> answered) {
+    m_services.message(widgetOf(owner), toQString(text),
+                       [this, answered = std::move(answered)] { m_dispatcher.run(answered); });
 }
 
 void QtDesktop::beep() {

@@ -5,6 +5,8 @@
 
 #include <QString>
 
+#include <functional>
+
 class QMessageBox;
 class QWidget;
 
@@ -19,8 +21,9 @@ void keepTitleWhole(QMessageBox &box);
 class DesktopServices {
 public:
     virtual ~DesktopServices() = default;
-    // Returns once the player has pressed OK; the owner may be null, or gone by then.
-    virtual void message(QWidget *owner, const QString &text) = 0;
+    // Shows a box over the owner, which may be null, and returns at once; `answered` runs once
+    // the player has pressed OK. A box goes, unanswered, with the window that owns it.
+    virtual void message(QWidget *owner, const QString &text, std::function<void()> answered) = 0;
     virtual void beep() = 0;
     virtual void endProgram() = 0;
 };
@@ -28,7 +31,7 @@ public:
 // A real message box, the system beep, and the event loop's end.
 class SystemServices final : public DesktopServices {
 public:
-    void message(QWidget *owner, const QString &text) override;
+    void message(QWidget *owner, const QString &text, std::function<void()> answered) override;
     void beep() override;
     void endProgram() override;
 };
@@ -42,7 +45,7 @@ public:
     QtDesktop &operator=(const QtDesktop &) = delete;
 
     ui::Rgb systemColor(ui::SystemColor color) const override;
-    void message(ui::Window &owner, const ui::Text &text) override;
+    void message(ui::Window &owner, const ui::Text &text, std::function<void()> answered) override;
     void beep() override;
     void endProgram() override;
     void show(ui::Window &window) override;

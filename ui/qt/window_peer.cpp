@@ -9,6 +9,7 @@
 #include <QKeyEvent>
 #include <QLayout>
 #include <QMenuBar>
+#include <QMessageBox>
 
 #include <algorithm>
 
@@ -301,6 +302,12 @@ void WindowPeer::announceOpening() {
 void WindowPeer::detach() {
     if (!m_window)
         return;
+    // A box over the window goes with it, and its answer never comes.
+    for (QMessageBox *box : m_top.findChildren<QMessageBox *>(Qt::FindDirectChildrenOnly)) {
+        QObject::disconnect(box, &QMessageBox::finished, nullptr, nullptr);
+        box->hide();
+        box->deleteLater();
+    }
     for (TimerPeer *view : m_timers)
         view->detach();
     for (LabelPeer *view : m_labels)

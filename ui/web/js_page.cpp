@@ -2,6 +2,8 @@
 
 #include "language.h"
 
+#include <emscripten.h>
+
 #include <algorithm>
 
 #include <cstdint>
@@ -11,9 +13,6 @@ extern "C" {
 void potetoko_page_init(const char *lang, const char16_t *ended, const char16_t *again,
                         const char16_t *close, const char16_t *menu, const char16_t *separator);
 void potetoko_player_languages(char *buffer, int size);
-int potetoko_poll_event();
-// Waits on the page's queue: the one call that suspends the program (Asyncify).
-int potetoko_wait_event();
 void potetoko_system_color(const char *keyword, std::uint8_t *rgb);
 void potetoko_beep();
 void potetoko_open_window(int window, const char *name, int dialog, int width, int height);
@@ -65,6 +64,11 @@ Event unpack(int packed) {
     return {static_cast<EventKind>(packed >> 24), packed & 0xFFFFFF};
 }
 
+std::function<void(const Event &)> &listener() {
+    static std::function<void(const Event &)> listening;
+    return listening;
+}
+
 int alignIndex(Align align) {
     switch (align) {
     case Align::Right:
@@ -93,9 +97,8 @@ std::vector<std::string> JsPage::playerLanguages() {
     return languageList(buffer);
 }
 
-Event JsPage::nextEvent() {
-    const int packed = potetoko_poll_event();
-    return unpack(packed != 0 ? packed : potetoko_wait_event());
+void JsPage::listen(std::function<void(const Event &)> listening) {
+    listener() = std::move(listening);
 }
 
 Rgb JsPage::systemColor(SystemColor color) {
@@ -244,3 +247,9 @@ void JsPage::showEndNotice(bool shown) {
 }
 
 } // namespace ui::web
+
+// Each event of the page, called by page_library.js in a task of its own.
+extern "C" EMSCRIPTEN_KEEPALIVE void potetoko_event(int packed) {
+    if (ui::web::listener())
+        ui::web::listener()(ui::web::unpack(packed));
+}

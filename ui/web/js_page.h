@@ -12,7 +12,7 @@ public:
     // The player's languages as the page knows them, for chooseLanguage().
     static std::vector<std::string> playerLanguages();
 
-    Event nextEvent() override;
+    void listen(std::function<void(const Event &)> listener) override;
     Rgb systemColor(SystemColor color) override;
     void beep() override;
 

@@ -8,13 +8,14 @@
 #include "text.h"
 #include "window.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
 namespace ui::web {
 
-// What the page sends into the program: every click, timer tick and closed box, one at a time
-// through one queue, as a desktop event loop delivers them.
+// What the page sends into the program: every click, timer tick and closed box, one at a time,
+// as a desktop event loop delivers them.
 enum class EventKind {
     Click = 1,
     MenuClick,
@@ -63,8 +64,8 @@ class Page {
 public:
     virtual ~Page() = default;
 
-    // The next event of the queue, waiting for one while there is none.
-    virtual Event nextEvent() = 0;
+    // Where the page sends its events from now on, each once the one before has been handled.
+    virtual void listen(std::function<void(const Event &)> listener) = 0;
     // A colour of the browser's scheme as it stands now.
     virtual Rgb systemColor(SystemColor color) = 0;
     virtual void beep() = 0;

@@ -1,7 +1,7 @@
 // The page side of the browser front end (js_page.cpp calls these): one element per control,
-// the clocks of the timers, the message box, and the one queue through which every click, key,
-// tick and closed box reaches the program, one at a time. Nothing here calls into the program
-// while it runs or waits: events only go on the queue, and the program takes them from there.
+// the clocks of the timers, the message box, and the one way every click, key, tick and closed
+// box reaches the program: potetoko_event, one event at a time. Nothing here calls into the
+// program while it runs: an event that comes up meanwhile goes in a task of its own.
 
 var PotetokoPage = {
   $Page: {
@@ -13,9 +13,7 @@ var PotetokoPage = {
     init: function(texts) {
       Page.texts = texts;
       document.documentElement.lang = texts.lang;
-      Page.queue = [];
-      Page.ticking = new Set();
-      Page.waiting = null;
+      Page.running = false;
       Page.elements = new Map();
       Page.windows = new Map();
       Page.pictures = new Map();
@@ -27,8 +25,8 @@ var PotetokoPage = {
       Page.boxId = 0;
       Page.top = 1;
       var channel = new MessageChannel();
-      channel.port1.onmessage = Page.resume;
-      Page.wake = channel.port2;
+      channel.port1.onmessage = function(e) { Page.deliver(e.data); };
+      Page.later = channel.port2;
 
       var make = function(tag, className, parent) {
         var e = document.createElement(tag);
@@ -130,35 +128,25 @@ var PotetokoPage = {
         navigator.serviceWorker.register('sw.js');
     },
 
-    // The program goes on in a task of its own, once the browser has done with the event
-    // that was queued, default action and all, as a desktop loop takes one message at a time.
-    // A clock's tick is a task of its own already.
+    // The program goes on in a task of its own, once the browser has done with the event,
+    // default action and all, as a desktop loop takes one message at a time. A clock's tick is
+    // a task of its own already.
     push: function(kind, target) {
-      Page.queue.push(kind << 24 | target);
-      if (kind === Page.TICK && !Page.waking) Page.resume();
-      else if (Page.waiting && !Page.waking) {
-        Page.waking = true;
-        Page.wake.postMessage(0);
+      var packed = kind << 24 | target;
+      if (kind === Page.TICK) Page.deliver(packed);
+      else Page.later.postMessage(packed);
+    },
+    deliver: function(packed) {
+      if (Page.running) {
+        Page.later.postMessage(packed);
+        return;
       }
-    },
-    resume: function() {
-      Page.waking = false;
-      if (!Page.waiting || !Page.queue.length) return;
-      var wakeUp = Page.waiting;
-      Page.waiting = null;
-      wakeUp(Page.take());
-    },
-    take: function() {
-      var packed = Page.queue.shift();
-      if (packed >> 24 === Page.TICK) Page.ticking.delete(packed & 0xFFFFFF);
-      return packed;
-    },
-    // A tick still waiting in the queue is not queued again, as a desktop's timer messages are
-    // not: a busy program gets fewer ticks, not a backlog.
-    tick: function(timer) {
-      if (Page.ticking.has(timer)) return;
-      Page.ticking.add(timer);
-      Page.push(Page.TICK, timer);
+      Page.running = true;
+      try {
+        _potetoko_event(packed);
+      } finally {
+        Page.running = false;
+      }
     },
     say: function(message) {
       if (Page.boxOpening) {
@@ -467,20 +455,6 @@ var PotetokoPage = {
     wanted = wanted.concat(navigator.languages && navigator.languages.length
                            ? Array.from(navigator.languages) : [navigator.language || '']);
     stringToUTF8(wanted.join(':'), buffer, size);
-  },
-
-  potetoko_poll_event: function() {
-    return Page.queue.length ? Page.take() : 0;
-  },
-
-  potetoko_wait_event: function() {
-    return Asyncify.handleSleep(function(wakeUp) {
-      Page.waiting = wakeUp;
-      if (Page.queue.length && !Page.waking) {
-        Page.waking = true;
-        Page.wake.postMessage(0);
-      }
-    });
   },
 
   potetoko_system_color: function(keyword, rgb) {
@@ -808,17 +782,12 @@ var PotetokoPage = {
 
   potetoko_start_timer: function(id, period) {
     clearInterval(Page.timers.get(id));
-    Page.timers.set(id, setInterval(function() { Page.tick(id); }, period));
+    Page.timers.set(id, setInterval(function() { Page.push(Page.TICK, id); }, period));
   },
 
-  // A tick already queued when the timer stops is taken back.
   potetoko_stop_timer: function(id) {
     clearInterval(Page.timers.get(id));
     Page.timers.delete(id);
-    if (Page.ticking.delete(id)) {
-      var packed = Page.TICK << 24 | id;
-      Page.queue = Page.queue.filter(function(queued) { return queued !== packed; });
-    }
   },
 
   potetoko_show_box: function(id, title, text) {
@@ -872,4 +841,5 @@ Object.keys(PotetokoPage).forEach(function(name) {
   if (name.indexOf('potetoko_') === 0 && name.indexOf('__') < 0)
     PotetokoPage[name + '__deps'] = ['$Page'];
 });
+PotetokoPage.$Page__deps = ['potetoko_event'];
 mergeInto(LibraryManager.library, PotetokoPage);

@@ -9,9 +9,8 @@ namespace ui::web {
 
 namespace {
 
-// Each box waiting behind another is one more level of handlers on the stack that the wait
-// saves and restores; a handler that asks for a box on every tick would pile them up without
-// end, so past a few more are refused.
+// A handler that asked for a box on every tick would pile them up without end: past a few open
+// or waiting, more are refused.
 constexpr std::size_t mostBoxes = 4;
 
 constexpr std::array<SystemColor, 4> schemeColors{SystemColor::HighlightText,
@@ -28,6 +27,7 @@ std::size_t indexOf(SystemColor color) {
 WebDesktop::WebDesktop(Page &page)
     : m_page(page) {
     readScheme();
+    m_page.listen([this](const Event &event) { handle(event); });
 }
 
 WebDesktop::~WebDesktop() = default;
@@ -41,22 +41,24 @@ void WebDesktop::readScheme() {
         m_scheme[indexOf(color)] = m_page.systemColor(color);
 }
 
-void WebDesktop::message(Window &, const Text &text) {
-    if (m_ending || m_boxes.size() >= mostBoxes)
+void WebDesktop::message(Window &owner, const Text &text, std::function<void()> answered) {
+    if (m_ending)
         return;
-    const int id = newId();
-    m_boxes.push_back({id, text});
-    // What the event that opens the box changed is said in the box, where readers still hear.
-    if (m_boxes.size() == 1) {
-        m_page.showBox(id, applicationTitle, text);
-        flushAnnouncements();
+    if (m_boxes.size() >= mostBoxes) {
+        answered();
+        return;
     }
-    const auto open = [this, id] {
-        return std::any_of(m_boxes.begin(), m_boxes.end(),
-                           [id](const Box &box) { return box.id == id; });
-    };
-    while (!m_ending && open())
-        dispatch(next());
+    m_boxes.push_back({newId(), &owner, text, std::move(answered)});
+    showFirstBox();
+}
+
+// What the event that opens the box changed is said in the box, where readers still hear.
+void WebDesktop::showFirstBox() {
+    if (m_boxes.empty() || m_boxes.front().id == m_boxOnPage)
+        return;
+    m_boxOnPage = m_boxes.front().id;
+    m_page.showBox(m_boxOnPage, applicationTitle, m_boxes.front().text);
+    flushAnnouncements();
 }
 
 void WebDesktop::beep() {
@@ -69,8 +71,9 @@ void WebDesktop::endProgram() {
     m_ending = true;
     for (const auto &shown : m_windows)
         shown->stopTimers();
-    if (!m_boxes.empty())
-        m_page.hideBox(m_boxes.front().id);
+    if (m_boxOnPage != 0)
+        m_page.hideBox(m_boxOnPage);
+    m_boxOnPage = 0;
     m_boxes.clear();
 }
 
@@ -83,9 +86,15 @@ void WebDesktop::show(Window &window) {
     window.opened();
 }
 
-// The window's elements go at once; the object that showed them may be on the stack of the
-// event that closed it, and goes once that event has been handled.
+// The window's elements go at once, and its boxes unanswered; the object that showed them may
+// be on the stack of the event that closed it, and goes once that event has been handled.
 void WebDesktop::close(Window &window) {
+    std::erase_if(m_boxes, [&window](const Box &box) { return box.owner == &window; });
+    if (m_boxOnPage != 0 && (m_boxes.empty() || m_boxes.front().id != m_boxOnPage)) {
+        m_page.hideBox(m_boxOnPage);
+        m_boxOnPage = 0;
+        showFirstBox();
+    }
     const auto found =
         std::find_if(m_windows.begin(), m_windows.end(),
                      [&window](const auto &shown) { return &shown->window() == &window; });
@@ -100,22 +109,36 @@ void WebDesktop::close(Window &window) {
     window.closed();
 }
 
-void WebDesktop::play(const std::function<std::unique_ptr<Game>()> &start) {
-    m_ending = false;
-    readScheme();
-    std::unique_ptr<Game> game = start();
-    while (!m_ending)
-        m_dispatcher.run([this] { dispatch(next()); });
-    game.reset();
-    m_announcements.clear();
-    forgetPictures();
+void WebDesktop::start(std::function<std::unique_ptr<Game>()> makeGame) {
+    m_makeGame = std::move(makeGame);
+    begin();
 }
 
-void WebDesktop::awaitNewGame() {
-    m_page.showEndNotice(true);
-    while (m_page.nextEvent().kind != EventKind::NewGame) {
+void WebDesktop::begin() {
+    m_ending = false;
+    readScheme();
+    m_game = m_makeGame();
+    handled();
+}
+
+// Each event runs to its end; a game that ended in it goes then, and the notice shows.
+void WebDesktop::handle(const Event &event) {
+    if (!m_game) {
+        if (event.kind == EventKind::NewGame) {
+            m_page.showEndNotice(false);
+            begin();
+        }
+        return;
     }
-    m_page.showEndNotice(false);
+    m_dispatcher.run([this, &event] { dispatch(event); });
+    if (!m_ending) {
+        handled();
+        return;
+    }
+    m_game.reset();
+    m_announcements.clear();
+    forgetPictures();
+    m_page.showEndNotice(true);
 }
 
 void WebDesktop::registerTarget(int id, WindowPeer &window) {
@@ -154,13 +177,12 @@ void WebDesktop::flushAnnouncements() {
     m_page.announce(spoken);
 }
 
-// Readers hear what the last event changed before the program waits for the next one, and Tab
-// goes where the last event's enabled and shown controls let it.
-Event WebDesktop::next() {
+// Readers hear what the event changed, and Tab goes where its enabled and shown controls let
+// it.
+void WebDesktop::handled() {
     for (const auto &shown : m_windows)
         shown->sendTabSteps();
     flushAnnouncements();
-    return m_page.nextEvent();
 }
 
 void WebDesktop::dispatch(const Event &event) {
@@ -181,8 +203,7 @@ void WebDesktop::dispatch(const Event &event) {
     case EventKind::Click:
     case EventKind::MenuClick:
     case EventKind::CloseWindow:
-        // A box is modal: what the player did elsewhere while it was open, or before the next
-        // one showed, changes nothing.
+        // A box is modal: what the player did elsewhere while it was open changes nothing.
         if (m_boxes.empty())
             deliver(event);
         break;
@@ -197,12 +218,15 @@ void WebDesktop::deliver(const Event &event) {
         found->second->deliver(event);
 }
 
+// The answer may ask for the next box, which shows after it.
 void WebDesktop::boxClosed(int box) {
     if (m_boxes.empty() || m_boxes.front().id != box)
         return;
+    const std::function<void()> answered = std::move(m_boxes.front().answered);
     m_boxes.pop_front();
-    if (!m_boxes.empty())
-        m_page.showBox(m_boxes.front().id, applicationTitle, m_boxes.front().text);
+    m_boxOnPage = 0;
+    answered();
+    showFirstBox();
 }
 
 WindowPeer *WebDesktop::shownOf(const Window &window) const {

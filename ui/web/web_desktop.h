@@ -21,9 +21,9 @@ public:
     virtual ~Game() = default;
 };
 
-// The browser front end: every model window drawn into the page, and one event loop that
-// takes the page's events one at a time. A message box waits inside that loop, so ticks go on
-// while it is open and no second wait ever starts beside the first.
+// The browser front end: every model window drawn into the page, and the page's events handed
+// to the game one at a time as the browser delivers them. Nothing waits: a message box is shown
+// and its answer comes with the event of its OK.
 class WebDesktop final : public Desktop {
 public:
     explicit WebDesktop(Page &page);
@@ -32,21 +32,23 @@ public:
     WebDesktop &operator=(const WebDesktop &) = delete;
 
     Rgb systemColor(SystemColor color) const override;
-    // A box asked for while another is open waits behind it; each returns once its own box has
-    // been closed. Past a few boxes open or waiting, more are refused and return at once.
-    void message(Window &owner, const Text &text) override;
+    // A box asked for while another is open waits behind it; each is answered once its own box
+    // has been closed. Past a few boxes open or waiting, more are refused and answered at once.
+    void message(Window &owner, const Text &text, std::function<void()> answered) override;
     void beep() override;
-    // Stops the timers and takes the boxes down at once; the game goes when the running
-    // handler has returned.
+    // Stops the timers and takes the boxes down at once, unanswered; the game goes when the
+    // running handler has returned.
     void endProgram() override;
     void show(Window &window) override;
     void close(Window &window) override;
 
-    // Starts a game and delivers the page's events to it until it ends; then the game is
-    // destroyed, and every window it showed is gone.
-    void play(const std::function<std::unique_ptr<Game>()> &start);
-    // Shows the notice that the game has ended and waits for its button.
-    void awaitNewGame();
+    // Starts a game made by `makeGame`. Once it has ended it is destroyed, every window it
+    // showed gone, and the page shows the notice whose button starts another one.
+    void start(std::function<std::unique_ptr<Game>()> makeGame);
+    // Whether a game is on, rather than the notice that it has ended.
+    bool playing() const { return m_game != nullptr; }
+    // One event of the page, as the browser delivers it.
+    void handle(const Event &event);
 
     // The id of a shown control, window, timer or menu entry: what the page knows it by.
     int newId() { return m_nextId++; }
@@ -58,10 +60,12 @@ public:
     void announce(const Text &spoken) { m_announcements.push_back(spoken); }
 
 private:
-    Event next();
+    void begin();
     void dispatch(const Event &event);
     void deliver(const Event &event);
+    void showFirstBox();
     void boxClosed(int box);
+    void handled();
     void readScheme();
     WindowPeer *shownOf(const Window &window) const;
     void forgetPictures();
@@ -69,7 +73,9 @@ private:
 
     struct Box {
         int id;
+        const Window *owner;
         Text text;
+        std::function<void()> answered;
     };
 
     Page &m_page;
@@ -81,8 +87,11 @@ private:
     Dispatcher m_dispatcher;
     // Who handles an id's events.
     std::map<int, WindowPeer *> m_targets;
-    // The box on the screen first, then those waiting for it.
+    // The box on the screen first, then those waiting for it; the id of the one on the page.
     std::deque<Box> m_boxes;
+    int m_boxOnPage = 0;
+    std::function<std::unique_ptr<Game>()> m_makeGame;
+    std::unique_ptr<Game> m_game;
     std::vector<std::pair<std::weak_ptr<const Bitmap>, int>> m_pictures;
     std::vector<Text> m_announcements;
     bool m_ending = false;

@@ -13,6 +13,8 @@ namespace ui::win32 {
 namespace {
 
 constexpr wchar_t ownerClass[] = L"PotetokoDialogOwner";
+// Posted to the dialog owner: show the next box that was asked for.
+constexpr UINT showBoxMessage = WM_APP + 1;
 
 BOOL CALLBACK centreChild(HWND child, LPARAM width) {
     RECT place{};
@@ -75,13 +77,23 @@ SystemDesktop::SystemDesktop(HINSTANCE instance)
     WindowPeer::registerClasses(instance);
     WNDCLASSEXW owner{};
     owner.cbSize = sizeof owner;
-    owner.lpfnWndProc = DefWindowProcW;
+    owner.lpfnWndProc = ownerProcedure;
     owner.hInstance = instance;
     owner.lpszClassName = ownerClass;
     RegisterClassExW(&owner);
     // Never shown, so its dialogs have neither a taskbar button nor an owner the player sees.
     m_dialogOwner = CreateWindowExW(0, ownerClass, L"", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
                                     instance, nullptr);
+    SetWindowLongPtrW(m_dialogOwner, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+}
+
+LRESULT CALLBACK SystemDesktop::ownerProcedure(HWND hwnd, UINT message, WPARAM wParam,
+                                               LPARAM lParam) {
+    if (message != showBoxMessage)
+        return DefWindowProcW(hwnd, message, wParam, lParam);
+    if (auto *desktop = reinterpret_cast<SystemDesktop *>(GetWindowLongPtrW(hwnd, GWLP_USERDATA)))
+        desktop->showNextBox();
+    return 0;
 }
 
 SystemDesktop::~SystemDesktop() {
@@ -110,18 +122,35 @@ Rgb SystemDesktop::systemColor(SystemColor color) const {
     return Rgb{GetRValue(value), GetGValue(value), GetBValue(value)};
 }
 
-// The box's own loop goes on delivering timer ticks to every window; the game fences the
-// running step itself before its first box.
-void SystemDesktop::message(Window &owner, const Text &text) {
-    const auto found = m_windows.find(&owner);
-    const HWND parent = found != m_windows.end() ? found->second->hwnd() : nullptr;
-    const std::wstring body(text.begin(), text.end());
-    const std::wstring title(applicationTitle.begin(), applicationTitle.end());
-    const HHOOK hook =
-        SetWindowsHookExW(WH_CALLWNDPROCRET, watchBoxes, nullptr, GetCurrentThreadId());
-    MessageBoxW(parent, body.c_str(), title.c_str(), MB_OK);
-    if (hook)
-        UnhookWindowsHookEx(hook);
+void SystemDesktop::message(Window &owner, const Text &text, std::function<void()> answered) {
+    m_boxes.push_back({&owner, text, std::move(answered)});
+    PostMessageW(m_dialogOwner, showBoxMessage, 0, 0);
+}
+
+// MessageBoxW's own loop goes on delivering timer ticks to every window, and could deliver the
+// message for another box: that one waits until this one has been answered. A box whose owner
+// has been taken down meanwhile is not answered.
+void SystemDesktop::showNextBox() {
+    if (m_boxShown || m_boxes.empty())
+        return;
+    const Box box = std::move(m_boxes.front());
+    m_boxes.pop_front();
+    const auto found = m_windows.find(box.owner);
+    if (found != m_windows.end()) {
+        const std::wstring body(box.text.begin(), box.text.end());
+        const std::wstring title(applicationTitle.begin(), applicationTitle.end());
+        const HHOOK hook =
+            SetWindowsHookExW(WH_CALLWNDPROCRET, watchBoxes, nullptr, GetCurrentThreadId());
+        m_boxShown = true;
+        MessageBoxW(found->second->hwnd(), body.c_str(), title.c_str(), MB_OK);
+        m_boxShown = false;
+        if (hook)
+            UnhookWindowsHookEx(hook);
+        if (m_windows.count(box.owner) != 0)
+            box.answered();
+    }
+    if (!m_boxes.empty())
+        PostMessageW(m_dialogOwner, showBoxMessage, 0, 0);
 }
 
 void SystemDesktop::beep() {
@@ -157,6 +186,7 @@ void SystemDesktop::closedByPlayer(WindowPeer &native) {
 }
 
 void SystemDesktop::takeDown(Window &window) {
+    std::erase_if(m_boxes, [&window](const Box &box) { return box.owner == &window; });
     const auto found = m_windows.find(&window);
     if (found == m_windows.end())
         return;

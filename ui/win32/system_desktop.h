@@ -5,6 +5,8 @@
 
 #include <windows.h>
 
+#include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -22,9 +24,10 @@ public:
     SystemDesktop &operator=(const SystemDesktop &) = delete;
 
     Rgb systemColor(SystemColor color) const override;
-    // user32's box, modal to the owner's window, widened where its title would not fit.
-    // Its own loop dispatches the program's messages, so the timers tick while it is open.
-    void message(Window &owner, const Text &text) override;
+    // user32's box, modal to the owner's window, widened where its title would not fit. It
+    // opens in a turn of the message loop of its own, with no handler of the game below it;
+    // its own loop dispatches the program's messages, so the timers tick while it is open.
+    void message(Window &owner, const Text &text, std::function<void()> answered) override;
     void beep() override;
     // The message loop of run() ends once the running handler has returned.
     void endProgram() override;
@@ -44,10 +47,21 @@ public:
     void closedByPlayer(WindowPeer &native);
 
 private:
+    struct Box {
+        Window *owner;
+        Text text;
+        std::function<void()> answered;
+    };
+
+    static LRESULT CALLBACK ownerProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+    void showNextBox();
     void takeDown(Window &window);
 
     HINSTANCE m_instance;
     HWND m_dialogOwner = nullptr;
+    // Boxes asked for and not shown yet, first first; and whether one is on the screen.
+    std::deque<Box> m_boxes;
+    bool m_boxShown = false;
     std::map<Window *, std::unique_ptr<WindowPeer>> m_windows;
     // Every message goes through it, so a window taken down inside one of its own handlers
     // goes once that message has been handled.
