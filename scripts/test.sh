@@ -145,12 +145,14 @@ for _ in $(seq 1 20); do
 done
 left=$(running; cd "$temporary" && find . -mindepth 1 -maxdepth 1 | sed 's|^\./||' | sort)
 while read -r display; do
-    for file in "/tmp/.X$display-lock" "/tmp/.X11-unix/X$display"; do
-        # Another run's server may have taken the number since.
-        if [ -e "$file" ] && ! kill -0 "$(tr -d ' ' <"/tmp/.X$display-lock" 2>/dev/null)" 2>/dev/null; then
-            left+=$'\n'$file
-        fi
-    done
+    # Another run's server may have taken the number since: the files of a display whose socket
+    # is listened to are that server's.
+    if ! python3 -c 'import socket, sys; socket.socket(socket.AF_UNIX).connect(sys.argv[1])' \
+        "/tmp/.X11-unix/X$display" 2>/dev/null; then
+        for file in "/tmp/.X$display-lock" "/tmp/.X11-unix/X$display"; do
+            [ ! -e "$file" ] || left+=$'\n'$file
+        done
+    fi
 done < <(sort -u "$POTETOKO_DISPLAYS" 2>/dev/null)
 left=$(sed '/^$/d' <<<"$left")
 if [ -z "$left" ]; then

@@ -24,6 +24,21 @@ constexpr const char *okButton = "cmdOK";
 
 } // namespace designName
 
+// On a phone the dialog keeps its design a little higher up, with an OK a finger can press in
+// the column below the icon, so that it fits between the board's buttons and the finishing
+// board, upright or on its side.
+std::vector<Arrangement> thumbArrangements() {
+    std::vector<Arrangement> arrangements;
+    for (const Arrangement::Shape shape :
+         {Arrangement::Shape::Portrait, Arrangement::Shape::Landscape}) {
+        Arrangement compact{shape, 224, 158, {}, {}, {}};
+        compact.regions = {{{0, 0, 3360, 2640}, 0, -8, 1}};
+        compact.places = {{designName::okButton, {8, 109, 44, 44}}};
+        arrangements.push_back(compact);
+    }
+    return arrangements;
+}
+
 } // namespace
 
 AboutDialog::AboutDialog(Desktop &desktop)
@@ -55,6 +70,7 @@ AboutDialog::AboutDialog(Desktop &desktop)
     };
 
     setTabOrder({okButton, iconBox});
+    setArrangements(thumbArrangements());
     fillTexts();
 }
 

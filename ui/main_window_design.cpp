@@ -125,6 +125,115 @@ Text digitText(int k) {
     return fromAscii(std::to_string(k));
 }
 
+// Parts of the design that an arrangement for a finger moves as one.
+constexpr TwipsRect forecastArea{120, 120, 2895, 1695};
+constexpr TwipsRect balanceArea{3120, 1080, 2415, 375};
+constexpr TwipsRect raceNumberArea{6000, 1080, 1695, 375};
+// The turf with its gate, lane tags and runners.
+constexpr TwipsRect turfArea{0, 2760, 8175, 5175};
+constexpr TwipsRect boardArea{360, 8040, 6975, 375};
+// The board's 1st to 3rd and 4th to 6th places, for two rows.
+constexpr TwipsRect boardFrontArea{360, 8040, 3375, 375};
+constexpr TwipsRect boardBackArea{3960, 8040, 3375, 375};
+
+// Where the design does not fit a phone, the controls go where a thumb can work them: every
+// button and menu entry 44 x 44 pixels or more and 8 apart, the menu 24 pixels clear of
+// everything else, and no label's middle within a finger's 20 pixels of a button, so that a tap
+// on a label never lands on one. Each arrangement fits 320 x 568 or 568 x 260 CSS pixels.
+struct At {
+    int x, y;
+};
+struct ThumbRows {
+    int menuX, menuY;
+    int stakeX, stakeY, stakeCellY;
+    At balanceAt, raceNumberAt;
+    double balanceScale;
+    PixelRect start, next, redo;
+    At forecastAt;
+    double forecastScale;
+    At turfAt;
+    double turfScale;
+};
+
+Arrangement arranged(Arrangement::Shape shape, int width, int height, const ThumbRows &rows) {
+    Arrangement a;
+    a.shape = shape;
+    a.width = width;
+    a.height = height;
+    a.places = {
+        {designName::versionMenu, {rows.menuX, rows.menuY, 100, 44}},
+        {designName::quitMenu, {rows.menuX + 108, rows.menuY, 80, 44}},
+        {designName::startButton, rows.start},
+        {designName::nextRaceButton, rows.next},
+        {designName::redoButton, rows.redo},
+    };
+    for (int k = 0; k < MainWindowDesign::horseCount; ++k) {
+        const int x = rows.stakeX + 52 * k;
+        a.places.push_back({designName::horses[k].stakeButton, {x, rows.stakeY, 44, 44}});
+        a.places.push_back({designName::horses[k].stakeCell, {x, rows.stakeCellY, 44, 25}});
+    }
+    a.regions = {
+        {balanceArea, rows.balanceAt.x, rows.balanceAt.y, rows.balanceScale},
+        {raceNumberArea, rows.raceNumberAt.x, rows.raceNumberAt.y, rows.balanceScale},
+        {forecastArea, rows.forecastAt.x, rows.forecastAt.y, rows.forecastScale},
+        {turfArea, rows.turfAt.x, rows.turfAt.y, rows.turfScale},
+    };
+    // A lane tag scaled with the turf would be too small for its number: it keeps a readable
+    // size at the start of its lane, clear of the runner.
+    const Arrangement::Region &turf = a.regions.back();
+    for (int k = 0; k < MainWindowDesign::horseCount; ++k) {
+        const PixelRect tag = a.map(turf, {0, 3000 + 840 * k, 375, 375});
+        a.places.push_back(
+            {designName::horses[k].laneTag, {turf.x, tag.y + tag.height / 2 - 10, 14, 20}});
+    }
+    return a;
+}
+
+std::vector<Arrangement> thumbArrangements() {
+    // Portrait: menu, stakes, balance and race number, the buttons beside the forecast, the
+    // turf across the screen and the board in one row at the foot.
+    Arrangement portrait = arranged(Arrangement::Shape::Portrait, 320, 568,
+                                    {.menuX = 8,
+                                     .menuY = 4,
+                                     .stakeX = 8,
+                                     .stakeY = 72,
+                                     .stakeCellY = 128,
+                                     .balanceAt = {8, 168},
+                                     .raceNumberAt = {193, 168},
+                                     .balanceScale = 1,
+                                     .start = {151, 204, 161, 44},
+                                     .next = {151, 256, 161, 44},
+                                     .redo = {8, 204, 81, 44},
+                                     .forecastAt = {4, 266},
+                                     .forecastScale = 0.7,
+                                     .turfAt = {12, 352},
+                                     .turfScale = 0.565});
+    portrait.regions.push_back({boardArea, 8, 548, 0.654});
+    portrait.uncovered = {8, 548, 304, 16};
+    // Landscape: the stakes and the buttons on the left, the board below them in two rows;
+    // the menu, the balance and the race number above the turf on the right.
+    Arrangement landscape = arranged(Arrangement::Shape::Landscape, 568, 260,
+                                     {.menuX = 376,
+                                      .menuY = 4,
+                                      .stakeX = 4,
+                                      .stakeY = 4,
+                                      .stakeCellY = 60,
+                                      .balanceAt = {330, 72},
+                                      .raceNumberAt = {460, 72},
+                                      .balanceScale = 0.75,
+                                      .start = {147, 96, 161, 44},
+                                      .next = {147, 148, 161, 44},
+                                      .redo = {200, 204, 81, 44},
+                                      .forecastAt = {4, 100},
+                                      .forecastScale = 0.7,
+                                      .turfAt = {328, 100},
+                                      .turfScale = 0.44});
+    landscape.regions.push_back({boardFrontArea, 4, 208, 0.8});
+    landscape.regions.push_back({boardBackArea, 4, 232, 0.8});
+    landscape.uncovered = {4, 208, 180, 44};
+    return {portrait, landscape};
+}
+
 } // namespace
 
 MainWindowDesign::MainWindowDesign(Desktop &desktop)
@@ -145,6 +254,7 @@ MainWindowDesign::MainWindowDesign(Desktop &desktop)
     createTimers();
     createPictures();
     connectHandlers();
+    setArrangements(thumbArrangements());
 }
 
 MainWindowDesign::~MainWindowDesign() = default;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "arrangement.h"
 #include "controls.h"
 
 #include <memory>
@@ -73,6 +74,9 @@ public:
     const std::vector<Timer *> &timers() const { return m_timers; }
     // Left to right on the menu bar.
     const std::vector<MenuEntry *> &menu() const { return m_menu; }
+    // Other places for the same controls, one of each shape, where the design does not fit a
+    // touch screen; none where the window needs none.
+    const std::vector<Arrangement> &arrangements() const { return m_arrangements; }
 
     bool isOpen() const { return m_open; }
     // The front end reports the window on the screen, and gone from it: closed by its close
@@ -101,6 +105,9 @@ protected:
     void setBackground(Color color) { m_background = color; }
     void setIcon(Picture icon) { m_icon = std::move(icon); }
     void setScreenPosition(TwipsPoint position) { m_screenPosition = position; }
+    void setArrangements(std::vector<Arrangement> arrangements) {
+        m_arrangements = std::move(arrangements);
+    }
 
     // The window is going off the screen, by its close box or by Desktop::close().
     virtual void closing() {}
@@ -123,6 +130,7 @@ private:
     std::vector<Timer *> m_timers;
     std::vector<std::unique_ptr<MenuEntry>> m_ownMenu;
     std::vector<MenuEntry *> m_menu;
+    std::vector<Arrangement> m_arrangements;
     bool m_open = false;
     Peer *m_peer = nullptr;
 };

@@ -4,9 +4,12 @@
 sway: the client area pixel for pixel as under X11 at scales 1 and 2, the same minimum and
 maximum size sent, the version dialog focused from the keys, and a whole race by keys.
 mutter (nested in Xvfb, where Qt draws the title bar): the maximise button of that bar leaves
-a moved window where it was, and the version dialog opened by Alt then Return has the focus.
+a moved window where it was, the version dialog opened by Alt then Return has the focus, and so
+has each box of a race played by keys.
+weston (headless, where Qt draws the title bar too): the client area as under X11 at scales 1
+and 2, and the same minimum and maximum size sent.
 
-Usage: qt_wayland.py sway|mutter PROGRAM XVFB_RUN
+Usage: qt_wayland.py sway|mutter|weston PROGRAM XVFB_RUN
 A missing compositor skips the test (exit 77), or fails it where CI=true.
 """
 
@@ -22,14 +25,17 @@ import time
 COMPOSITOR, PROGRAM, XVFB_RUN = sys.argv[1], os.path.abspath(sys.argv[2]), sys.argv[3]
 TITLE = "ぽてとこ"
 ABOUT_TITLE = "ぽてとこのﾊﾞｰｼﾞｮﾝ情報"
-# The client area below the menu bar is 541 x 564 at scale 1; the menu bar is 19 pixels high.
+# The main window's client area at scale 1: the menu bar, 19 pixels high, over the 541 x 564
+# board.
 CLIENT = (541, 583)
 MENU_BAR = 19
 # The tipsters' marks and the odds are drawn at random for every run: their cells are left out
 # of the comparison (x 32..160, y 8..121 of the board).
 RANDOM_CELLS = (32, MENU_BAR + 8, 160, MENU_BAR + 121)
 NEEDS = {"sway": ["sway", "swaymsg", "grim", "wtype"],
-         "mutter": ["mutter", "xdotool", "import", "dbus-run-session"]}
+         "mutter": ["mutter", "dbus-run-session"],
+         "weston": ["weston", "weston-screenshooter"]}
+TURF = b"\x00\x80\x00"
 
 
 def say(line):
@@ -42,7 +48,9 @@ def fail(line):
 
 
 def missing_tools():
-    return [tool for tool in NEEDS[COMPOSITOR] + ["compare", "convert"] if not shutil.which(tool)]
+    # The X11 side: Xvfb, xdotool, ImageMagick.
+    common = ["Xvfb", "xdotool", "import", "identify", "compare", "convert"]
+    return [tool for tool in NEEDS[COMPOSITOR] + common if not shutil.which(tool)]
 
 
 def wait_for(what, check, seconds=20):
@@ -64,9 +72,17 @@ def differing_pixels(first, second, scale):
         subprocess.run(["convert", picture, "-fill", "black", "-draw",
                         f"rectangle {x0},{y0} {x1 - 1},{y1 - 1}", out], check=True)
         masked.append(out)
-    result = subprocess.run(["compare", "-metric", "AE", *masked, "null:"],
+    return pixel_difference(*masked)
+
+
+def pixel_difference(first, second):
+    """How many pixels differ; -1 where the pictures cannot be compared (sizes differ)."""
+    result = subprocess.run(["compare", "-metric", "AE", first, second, "null:"],
                             capture_output=True, text=True)
-    return float(result.stderr.split()[0]) if result.stderr else -1
+    try:
+        return float(result.stderr.split()[0]) if result.returncode in (0, 1) else -1
+    except (IndexError, ValueError):
+        return -1
 
 
 def x11_picture(scratch, scale):
@@ -74,7 +90,9 @@ def x11_picture(scratch, scale):
     out = os.path.join(scratch, f"x11-{scale}.png")
     script = (
         'QT_QPA_PLATFORM=xcb QT_SCALE_FACTOR="$1" "$2" & game=$!; '
-        'id=$(xdotool search --sync --onlyvisible --name "^$3$" | head -1); sleep 1; '
+        'for _ in $(seq 100); do id=$(xdotool search --onlyvisible --name "^$3$" '
+        '| head -1); [ -n "$id" ] && break; sleep 0.2; done; '
+        '[ -n "$id" ] || { echo "no X11 window titled $3" >&2; kill $game; exit 1; }; sleep 1; '
         'import -window "$id" "$4"; kill $game; wait $game 2>/dev/null; true')
     subprocess.run([XVFB_RUN, "--screen", "1280x1280", "bash", "-c", script, "x11", str(scale),
                     PROGRAM, TITLE, out], check=True, timeout=60, env=clean_environment())
@@ -82,8 +100,13 @@ def x11_picture(scratch, scale):
 
 
 def clean_environment():
-    return {k: v for k, v in os.environ.items()
-            if k not in ("WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "QT_SCALE_FACTOR", "DISPLAY")}
+    """The tester's environment without a display or Qt's choices, in a UTF-8 locale that every
+    Debian has (Xlib writes and reads X11 titles in the locale's encoding), the game in
+    Japanese, whose titles the test looks for."""
+    environment = {k: v for k, v in os.environ.items()
+                   if k not in ("WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "QT_SCALE_FACTOR", "DISPLAY")}
+    environment.update(LC_ALL="C.UTF-8", LANGUAGE="ja")
+    return environment
 
 
 class Sway:
@@ -186,6 +209,14 @@ def fixed_size_sent(trace):
     return sizes
 
 
+def check_fixed_sizes(trace, label):
+    sizes = fixed_size_sent(trace)
+    if not sizes or any("min" not in size or size.get("min") != size.get("max")
+                        for size in sizes.values()):
+        fail(f"{label}: minimum and maximum sizes differ: {sizes}")
+    say(f"{label}: every window sent the same minimum and maximum size: {sizes}")
+
+
 def sway_test(scratch):
     sway = Sway(scratch)
     try:
@@ -214,11 +245,7 @@ def sway_test(scratch):
             if scale == 1:
                 keyboard_session(sway)
             stop_program(game)
-            sizes = fixed_size_sent(trace)
-            if not sizes or any(s.get("min") != s.get("max") or "min" not in s
-                                for s in sizes.values()):
-                fail(f"scale {scale}: minimum and maximum sizes differ: {sizes}")
-            say(f"scale {scale}: every window sent the same minimum and maximum size: {sizes}")
+            check_fixed_sizes(trace, f"scale {scale}")
     finally:
         sway.stop()
 
@@ -258,6 +285,68 @@ def keyboard_session(sway):
     wait_for("the main window's focus after the race", lambda: focused_name(sway) == TITLE)
 
 
+def first_turf_pixel(picture):
+    """Where the first turf-green pixel is, row by row: the turf's inner top-left corner."""
+    size = subprocess.run(["identify", "-format", "%w", picture], capture_output=True,
+                          text=True, check=True).stdout
+    pixels = subprocess.run(["convert", picture, "rgb:-"], capture_output=True,
+                            check=True).stdout
+    at = pixels.find(TURF)
+    while at >= 0 and at % 3:
+        at = pixels.find(TURF, at + 1)
+    if at < 0:
+        fail(f"no turf in {picture}")
+    return (at // 3) % int(size), (at // 3) // int(size)
+
+
+def weston_test(scratch):
+    runtime = os.path.join(scratch, "runtime")
+    os.mkdir(runtime, 0o700)
+    environment = dict(clean_environment(), XDG_RUNTIME_DIR=runtime,
+                       WAYLAND_DISPLAY="wayland-potetoko")
+    for scale in (1, 2):
+        # The screenshooter answers only with --debug.
+        log = open(os.path.join(scratch, f"weston-{scale}.log"), "w")
+        weston = subprocess.Popen(
+            ["weston", "--backend=headless-backend.so", "--use-pixman", "--debug",
+             f"--width={1280 * scale}", f"--height={1024 * scale}", f"--scale={scale}",
+             "--idle-time=0", "--socket=wayland-potetoko"],
+            env=environment, stdout=log, stderr=subprocess.STDOUT, cwd=scratch)
+        try:
+            wait_for("weston's socket",
+                     lambda: os.path.exists(os.path.join(runtime, "wayland-potetoko")))
+            trace = os.path.join(scratch, f"trace-{scale}.log")
+            game = start_program(environment, trace)
+            # weston configures the window once, with no size of its own.
+            wait_for("the main window", lambda: "ack_configure" in open(
+                trace, errors="replace").read())
+            time.sleep(2)
+            shots = os.path.join(scratch, f"shots-{scale}")
+            os.mkdir(shots)
+            subprocess.run(["weston-screenshooter"], env=environment, cwd=shots, check=True,
+                           timeout=30)
+            stop_program(game)
+        finally:
+            weston.terminate()
+            weston.wait(timeout=10)
+        screen = os.path.join(shots, os.listdir(shots)[0])
+        x11 = x11_picture(scratch, scale)
+        # The X11 window is the client area: the turf's corner in it places the client area in
+        # the compositor's screen.
+        inner_x, inner_y = first_turf_pixel(x11)
+        seen_x, seen_y = first_turf_pixel(screen)
+        left, top = seen_x - inner_x, seen_y - inner_y
+        wayland = os.path.join(scratch, f"weston-{scale}.png")
+        subprocess.run(["convert", screen, "-crop",
+                        f"{CLIENT[0] * scale}x{CLIENT[1] * scale}+{left}+{top}", "+repage",
+                        wayland], check=True)
+        differing = differing_pixels(wayland, x11, scale)
+        say(f"scale {scale}: {differing:.0f} pixels differ from X11 outside the random cells")
+        if differing != 0:
+            fail(f"scale {scale}: the client area differs from X11 ({wayland}, {x11})")
+        check_fixed_sizes(trace, f"scale {scale}")
+
+
 def mutter_test(scratch):
     script = os.path.join(scratch, "session.sh")
     with open(script, "w") as file:
@@ -271,18 +360,15 @@ def mutter_test(scratch):
     trace = os.path.join(scratch, "trace.log")
     with open(trace, errors="replace") as file:
         text = file.read()
-    sizes = fixed_size_sent(trace)
-    if not sizes or any(s.get("min") != s.get("max") for s in sizes.values()):
-        fail(f"minimum and maximum sizes differ: {sizes}")
+    check_fixed_sizes(trace, "mutter")
     if ".set_maximized()" not in text:
         fail("the click on the title bar's maximise button did not reach the compositor")
     if text.rfind(".unset_maximized()") < text.rfind(".set_maximized()"):
         fail("the window stayed maximised")
     moved, after = (os.path.join(scratch, name) for name in ("moved.png", "maximise.png"))
-    differing = subprocess.run(["compare", "-metric", "AE", moved, after, "null:"],
-                               capture_output=True, text=True).stderr.split()[0]
-    say(f"after the maximise button: {differing} pixels of the moved window's board changed")
-    if float(differing) != 0:
+    differing = pixel_difference(moved, after)
+    say(f"after the maximise button: {differing:.0f} pixels of the moved window's board changed")
+    if differing != 0:
         fail("the maximise button moved or resized the window")
     # The dialog's surface, and the surface the keyboard entered last before Escape.
     surface = dialog_surface(text)
@@ -292,6 +378,20 @@ def mutter_test(scratch):
     if not os.path.exists(os.path.join(scratch, "dialog-closed")):
         fail("Escape did not close the version dialog")
     say("the version dialog opened by Alt then Return had the focus and Escape closed it")
+    boxes = box_surfaces(text)
+    if len(boxes) != 2 or not all(box in entered for box in boxes):
+        fail(f"the race's two boxes (surfaces {boxes}) did not each have the keyboard: {entered}")
+    say("both boxes of a race by keys had the focus")
+
+
+def box_surfaces(text):
+    """The surfaces of the windows that name a parent: the message boxes."""
+    xdg = {m.group(1): m.group(2) for m in re.finditer(
+        r"get_xdg_surface\(new id xdg_surface@(\d+), wl_surface@(\d+)\)", text)}
+    toplevel = {m.group(2): m.group(1) for m in re.finditer(
+        r"xdg_surface@(\d+)\.get_toplevel\(new id xdg_toplevel@(\d+)\)", text)}
+    return [xdg.get(toplevel.get(m.group(1))) for m in re.finditer(
+        r"-> xdg_toplevel@(\d+)\.set_parent\(xdg_toplevel", text)]
 
 
 def dialog_surface(text):
@@ -339,6 +439,18 @@ import -window root dialog.png
 xdotool key Escape
 sleep 1
 grep -q 'xdg_toplevel@[0-9]*\.destroy' trace.log && touch dialog-closed
+# A race by keys; the boxes, opened by the race's timer, answered with Return.
+for _ in 1 2 3 4 5 6; do xdotool key Tab sleep 0.2; done
+xdotool key Return sleep 0.3 key Tab sleep 0.3 key Return
+for box in 1 2; do
+    for _ in $(seq 300); do
+        [ "$(grep -c '\.set_parent(xdg_toplevel' trace.log)" -ge $box ] && break
+        sleep 0.1
+    done
+    sleep 1
+    xdotool key Return
+done
+sleep 1
 kill $game $mutter 2>/dev/null
 wait
 echo "mutter session done"
@@ -356,10 +468,7 @@ def main():
     scratch = tempfile.mkdtemp(prefix=f"wayland-{COMPOSITOR}-",
                                dir=os.environ.get("POTETOKO_SCRATCH", None))
     say(f"{COMPOSITOR}: scratch folder {scratch}")
-    if COMPOSITOR == "sway":
-        sway_test(scratch)
-    else:
-        mutter_test(scratch)
+    {"sway": sway_test, "mutter": mutter_test, "weston": weston_test}[COMPOSITOR](scratch)
     say("passed")
     shutil.rmtree(scratch, ignore_errors=True)
 

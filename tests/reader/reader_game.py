@@ -161,7 +161,8 @@ class WebBoard:
         self.server = http.server.ThreadingHTTPServer(
             ("127.0.0.1", 0), functools.partial(QuietHandler, directory=site))
         threading.Thread(target=self.server.serve_forever, daemon=True).start()
-        self.url = f"http://127.0.0.1:{self.server.server_address[1]}/"
+        # The page follows the browser's languages: it is played in the design's Japanese.
+        self.url = f"http://127.0.0.1:{self.server.server_address[1]}/?lang=ja"
         self.profile = tempfile.mkdtemp(prefix="reader-chromium-")
         options = webdriver.ChromeOptions()
         options.binary_location = os.environ.get("POTETOKO_CHROMIUM", "/usr/bin/chromium")

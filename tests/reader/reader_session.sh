@@ -24,8 +24,8 @@ case "${1:-}" in
     waited=0
     until flock -w 30 9; do
         waited=$((waited + 30))
-        if [ "$waited" -ge 600 ]; then
-            echo "reader_session.sh: another screen-reader run held $lock for 10 minutes" >&2
+        if [ "$waited" -ge 900 ]; then
+            echo "reader_session.sh: another screen-reader run held $lock for 15 minutes" >&2
             exit 1
         fi
         progress_line "waiting for the screen reader, which another run holds ($lock)"

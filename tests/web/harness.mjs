@@ -75,10 +75,11 @@ export function skipWithoutEngine(name) {
   process.exit(77);
 }
 
-export async function launch(extraArgs = []) {
+// Chromium gets extraArgs on its command line, Firefox firefoxPrefs in its profile.
+export async function launch(extraArgs = [], firefoxPrefs = {}) {
   if (engine === 'webkit') return launchWebKit();
   if (engine === 'firefox') {
-    return puppeteer.launch({browser: 'firefox', headless: true,
+    return puppeteer.launch({browser: 'firefox', headless: true, extraPrefsFirefox: firefoxPrefs,
       executablePath: onPath('POTETOKO_FIREFOX', ['firefox-esr', 'firefox'])});
   }
   const args = ['--disable-gpu', '--no-first-run', '--disable-background-networking',
@@ -191,13 +192,13 @@ setInterval(() => {
 }, 1000).unref();
 
 // Runs the test body with a browser and the site, and always takes both down.
-export async function run(name, body, launchArgs = []) {
+export async function run(name, body, launchArgs = [], firefoxPrefs = {}) {
   const checks = new Checks(`${name} (${engine})`);
   const site = process.argv[2];
   if (!site) throw new Error('usage: node <test>.mjs <site directory>');
   skipWithoutEngine(name);
   const server = await serve(path.resolve(site));
-  const browser = await launch(launchArgs);
+  const browser = await launch(launchArgs, firefoxPrefs);
   try {
     await body({checks, browser, url: server.url, site: path.resolve(site)});
   } catch (error) {

@@ -112,7 +112,9 @@ await run('pixels', async ({checks, browser, url}) => {
     await page.close();
   }
 
-  // A phone: the whole board scaled down to the width, in proportion, and played by touch.
+  // A phone: Chromium's touch screen takes the arrangement for a finger, filling the width;
+  // without a touch screen (Firefox, WebKit here) the whole board is scaled down to the width,
+  // in proportion. Either way played by touch, the pictures drawn pixel for pixel.
   for (const dpr of ratios.filter(r => r !== 1.5)) {
     const {page, problems} = await open(browser, url, {scale: dpr, phone: true});
     const tag = `on a 360 x 640 screen at devicePixelRatio ${dpr}`;
@@ -121,18 +123,35 @@ await run('pixels', async ({checks, browser, url}) => {
       const main = document.querySelector('[data-window="Form1"]');
       return {left: r.left, right: r.right, top: r.top, bottom: r.bottom,
         ratio: r.width / r.height, designRatio: main.offsetWidth / main.offsetHeight,
+        arranged: document.documentElement.classList.contains('touch'),
         scrolls: document.documentElement.scrollWidth > innerWidth};
     });
     checks.check(fit.left >= 0 && fit.right <= 360 && fit.right > 350 && fit.bottom <= 640,
       `the board fits the screen ${tag}: ${fit.left}..${fit.right} x ${fit.top}..${fit.bottom}`);
-    checks.check(Math.abs(fit.ratio - fit.designRatio) < 0.01, `in its proportions ${tag}`);
+    checks.equal(fit.arranged, engine === 'chromium', `arranged for a finger on a touch screen ${tag}`);
+    if (!fit.arranged) checks.check(Math.abs(fit.ratio - fit.designRatio) < 0.01, `in its proportions ${tag}`);
     checks.check(!fit.scrolls, `nothing scrolls sideways ${tag}`);
-    const box = await clientBox(page);
     const image = await shoot(page);
-    const at = (x, y) => hex(image.at((box.x + (x + 0.5) * box.scale) * dpr,
-      (box.y + (y + 0.5) * box.scale) * dpr));
-    checks.equal([at(300, 300), at(5, 200 + 56 * 2 + 5), at(64 + 12, 536 + 12)],
-      [turf, '#ff0000', '#c0c0c0'], `turf, lane tag 3 and a slot where they belong ${tag}`);
+    const middles = await page.evaluate(names => names.map(name => {
+      const r = document.querySelector(`[data-control="${name}"]`).getBoundingClientRect();
+      return [r.x + r.width / 2, r.y + r.height / 2, r.x, r.y, r.width, r.height];
+    }), ['Label1', 'Label48', 'Label53', 'Picture14']);
+    // The lane tag inside its edge, beside its number.
+    const [, , tagX, tagY] = middles[1];
+    checks.equal([hex(image.at(middles[0][0] * dpr, middles[0][1] * dpr)),
+      hex(image.at((tagX + 3) * dpr, (tagY + 3) * dpr)), hex(image.at(middles[2][0] * dpr, middles[2][1] * dpr))],
+    [turf, '#ff0000', '#c0c0c0'], `turf, lane tag 3 and a slot where they belong ${tag}`);
+    const [, , rx, ry, rw, rh] = middles[3];
+    const colours = new Set();
+    for (let y = Math.ceil(ry * dpr); y < Math.floor((ry + rh) * dpr); y++) {
+      for (let x = Math.ceil(rx * dpr); x < Math.floor((rx + rw) * dpr); x++) colours.add(hex(image.at(x, y)));
+    }
+    // WebKitGTK blends the pictures of the design it scales down (seen here): the pictures are
+    // checked where the page is arranged for a finger.
+    if (fit.arranged) {
+      checks.check([...colours].every(c => horse2.includes(c)) && colours.size === 3,
+        `horse 2 is drawn in its own three colours, unblended, ${tag}: ${[...colours]}`);
+    }
 
     const button = await page.evaluate(() => {
       const r = document.querySelector('[data-control="Command2"]').getBoundingClientRect();

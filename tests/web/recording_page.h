@@ -29,6 +29,8 @@ public:
         bool isDefault = false;
         bool isCancel = false;
         ui::Text description;
+        // Its place in each arrangement of its window, by shape.
+        std::map<ui::Arrangement::Shape, ui::PixelRect> arranged;
     };
     struct ShownWindow {
         std::string name;
@@ -40,6 +42,7 @@ public:
         // Where Tab and Shift+Tab go from each control of tabOrder, as last sent.
         std::map<int, ui::web::TabStep> tabSteps;
         std::vector<int> menu;
+        std::vector<ui::Arrangement::Shape> arrangements;
     };
 
     // Gives the next event; it may look at the page, as a player looks at the screen.
@@ -61,6 +64,8 @@ public:
     std::map<int, Element> elements;
     std::map<int, ShownWindow> windows;
     std::map<int, std::string> menuNames;
+    // The menu entries' places in each arrangement, by entry id and shape.
+    std::map<int, std::map<ui::Arrangement::Shape, ui::PixelRect>> menuArranged;
     std::map<int, int> timers;
     int focused = 0;
     // Box ids in the order they were shown, with their texts; the one on the page now.
@@ -84,7 +89,7 @@ public:
 
     void openWindow(int window, const std::string &name, ui::Window::Style style, int,
                     int) override {
-        windows[window] = {name, style, {}, {}, {}, {}, {}, {}};
+        windows[window] = {name, style, {}, {}, {}, {}, {}, {}, {}};
     }
     void setWindowCaption(int window, const ui::Text &caption) override {
         windows.at(window).caption = caption;
@@ -122,6 +127,16 @@ public:
         raised.push_back(window);
         if (!windowHasFocus(window))
             focused = first;
+    }
+    void addArrangement(int window, const ui::Arrangement &arrangement) override {
+        windows.at(window).arrangements.push_back(arrangement.shape);
+    }
+    void arrange(int element, ui::Arrangement::Shape shape,
+                 const ui::ArrangedPlace &place) override {
+        if (menuNames.count(element))
+            menuArranged[element][shape] = place.rect;
+        else
+            elements.at(element).arranged[shape] = place.rect;
     }
     void closeWindow(int window) override {
         std::erase_if(elements, [window](const auto &e) { return e.second.window == window; });

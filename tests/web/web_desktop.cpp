@@ -183,6 +183,21 @@ TEST_CASE_FIXTURE(Fixture, "theBoardIsOneElementPerControlInItsDesignState") {
                 CHECK(!p.element("Picture" + std::to_string(2 * k)).visible);
             }
             CHECK(p.timers.empty());
+
+            // Every control a player sees, and the menu, has its place in both arrangements.
+            using Shape = ui::Arrangement::Shape;
+            CHECK(p.windows.at(form).arrangements ==
+                  std::vector<Shape>{Shape::Portrait, Shape::Landscape});
+            for (const auto &entry : p.elements) {
+                const RecordingPage::Element &e = entry.second;
+                CAPTURE(e.name);
+                CHECK(e.arranged.size() == (e.kind == "picture" && !e.visible ? 0U : 2U));
+            }
+            CHECK(p.menuArranged.size() == 2);
+            CHECK(p.element("Command1").arranged.at(Shape::Portrait) ==
+                  ui::PixelRect{8, 72, 44, 44});
+            CHECK(p.element("Command6").arranged.at(Shape::Landscape) ==
+                  ui::PixelRect{264, 4, 44, 44});
         }
         return p.menu("Mnuquit");
     };

@@ -25,6 +25,10 @@ void potetoko_add_menu_entry(int window, int entry, const char *name, const char
 void potetoko_set_tab_steps(int window, const int *steps, int count);
 void potetoko_set_window_buttons(int window, int defaultButton, int cancelButton);
 void potetoko_raise_window(int window, int first);
+void potetoko_add_arrangement(int window, int landscape, int width, int height, int clearX,
+                              int clearY, int clearWidth, int clearHeight);
+void potetoko_arrange(int element, int landscape, int x, int y, int width, int height,
+                      int fontPixels, double scale);
 void potetoko_close_window(int window);
 void potetoko_add_label(int window, int label, const char *name, int x, int y, int width,
                         int height, int fontPixels, int align, int bordered, int opaque,
@@ -145,6 +149,18 @@ void JsPage::setWindowButtons(int window, int defaultButton, int cancelButton) {
 
 void JsPage::raiseWindow(int window, int first) {
     potetoko_raise_window(window, first);
+}
+
+void JsPage::addArrangement(int window, const Arrangement &arrangement) {
+    const PixelRect &clear = arrangement.uncovered;
+    potetoko_add_arrangement(window, arrangement.shape == Arrangement::Shape::Landscape,
+                             arrangement.width, arrangement.height, clear.x, clear.y, clear.width,
+                             clear.height);
+}
+
+void JsPage::arrange(int element, Arrangement::Shape shape, const ArrangedPlace &place) {
+    potetoko_arrange(element, shape == Arrangement::Shape::Landscape, place.rect.x, place.rect.y,
+                     place.rect.width, place.rect.height, place.fontPixels, place.scale);
 }
 
 void JsPage::closeWindow(int window) {

@@ -26,6 +26,8 @@ public:
     void setTabSteps(int window, const std::vector<TabStep> &steps) override;
     void setWindowButtons(int window, int defaultButton, int cancelButton) override;
     void raiseWindow(int window, int first) override;
+    void addArrangement(int window, const Arrangement &arrangement) override;
+    void arrange(int element, Arrangement::Shape shape, const ArrangedPlace &place) override;
     void closeWindow(int window) override;
 
     void addLabel(int window, int label, const std::string &name, const LabelLook &look) override;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "arrangement.h"
 #include "color.h"
 #include "controls.h"
 #include "picture.h"
@@ -87,6 +88,12 @@ public:
     // Brings an open dialog to the front, with the focus in it: on `first` unless the focus is
     // in the dialog already.
     virtual void raiseWindow(int window, int first) = 0;
+    // An arrangement of the window for a touch screen the design does not fit; the page picks
+    // one of them, or the design, and picks again when the screen turns or changes size.
+    virtual void addArrangement(int window, const Arrangement &arrangement) = 0;
+    // Where a control or a menu entry of the window stands in the window's arrangement of
+    // that shape.
+    virtual void arrange(int element, Arrangement::Shape shape, const ArrangedPlace &place) = 0;
     virtual void closeWindow(int window) = 0;
 
     virtual void addLabel(int window, int label, const std::string &name,

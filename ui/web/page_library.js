@@ -121,6 +121,7 @@ var PotetokoPage = {
           matchMedia(query).addEventListener('change', function() { Page.push(Page.SCHEME, 0); });
         });
       addEventListener('resize', Page.layOut);
+      matchMedia('(pointer: coarse)').addEventListener('change', Page.layOut);
       Page.watchResolution();
       // The served page, which has a manifest, is kept for a start without a network.
       if (navigator.serviceWorker && document.querySelector('link[rel=manifest]'))
@@ -173,11 +174,15 @@ var PotetokoPage = {
     // sharp at any devicePixelRatio.
     layOut: function() {
       var app = Page.app, root = document.documentElement;
+      Page.arrangeAll();
       app.style.transform = '';
       var width = app.offsetWidth, height = app.offsetHeight;
       if (!width || !height) return;
-      var scale = Math.min(1, root.clientWidth / width, root.clientHeight / height);
-      if (scale < 1) app.style.transform = 'scale(' + scale + ')';
+      // An arrangement for a finger fills the screen; the design is never scaled up.
+      var scale = Math.min(Page.shape === null ? 1 : Infinity, root.clientWidth / width,
+                           root.clientHeight / height);
+      Page.scale = scale;
+      if (scale !== 1) app.style.transform = 'scale(' + scale + ')';
       var stage = Page.stage.style;
       stage.width = width * scale + 'px';
       stage.height = height * scale + 'px';
@@ -190,8 +195,148 @@ var PotetokoPage = {
         return 0;
       };
       stage.marginLeft = whole((root.clientWidth - width * scale) / 2) + 'px';
-      stage.marginTop = scale < 1 ? '0' : whole(Math.min(16, (root.clientHeight - height) / 2)) + 'px';
+      stage.marginTop = scale !== 1 ? '0' : whole(Math.min(16, (root.clientHeight - height) / 2)) + 'px';
       Page.elements.forEach(Page.snap);
+      Page.windows.forEach(function(shown) {
+        if (shown.dialog && Page.shape !== null) Page.keepBoardInView(shown.root, true);
+      });
+      if (Page.box.open) Page.keepBoardInView(Page.box, false);
+    },
+
+    // On a touch screen too small for the design at scale 1, the windows take the arrangement
+    // for a finger that the program gave them, upright or on its side as the screen stands.
+    pickShape: function() {
+      var main = Page.main, root = document.documentElement;
+      var w = root.clientWidth, h = root.clientHeight;
+      if (!main || !matchMedia('(pointer: coarse)').matches) return null;
+      if (w >= main.designSize[0] && h >= main.designSize[1]) return null;
+      var shape = w > h ? Page.LANDSCAPE : Page.PORTRAIT;
+      return main.arrangements[shape] ? shape : null;
+    },
+    PORTRAIT: 0, LANDSCAPE: 1,
+    arrangeAll: function() {
+      var shape = Page.pickShape();
+      Page.shape = shape;
+      document.documentElement.classList.toggle('touch', shape !== null);
+      Page.windows.forEach(function(shown) {
+        if (shown.shape !== shape) Page.arrangeWindow(shown, shape);
+      });
+      var main = Page.main;
+      if (!main) return;
+      var size = shape === null ? main.designSize
+          : [main.arrangements[shape].width, main.arrangements[shape].height];
+      Page.notice.style.width = size[0] + 'px';
+      Page.notice.style.height = size[1] + 'px';
+    },
+    // Every element of the window where the arrangement puts it, or back where the design has it.
+    arrangeWindow: function(shown, shape) {
+      var arrangement = shape === null ? null : shown.arrangements[shape];
+      // A window whose arrangements have not come yet is arranged once they have.
+      shown.shape = arrangement ? shape : null;
+      shown.root.classList.toggle('arranged', !!arrangement);
+      shown.client.style.width = (arrangement ? arrangement.width : shown.width) + 'px';
+      shown.client.style.height = (arrangement ? arrangement.height : shown.height) + 'px';
+      shown.ids.forEach(function(id) {
+        var entry = Page.elements.get(id);
+        if (!entry.design) return;
+        var at = arrangement && entry.places[shape] || entry.design;
+        entry.at = at;
+        var e = entry.element;
+        if (entry.line) {
+          entry.line = [at.x, at.y, at.width, at.height];
+          Page.snap(entry);
+          return;
+        }
+        if (entry.menu) {
+          var s = e.style;
+          s.left = at === entry.design ? '' : at.x + 'px';
+          s.top = at === entry.design ? '' : at.y + 'px';
+          s.width = at === entry.design ? '' : at.width + 'px';
+          s.height = at === entry.design ? '' : at.height + 'px';
+          return;
+        }
+        Page.place(e, entry.canvas ? 0 : at.x, at.y, at.width, at.height);
+        if (entry.canvas) {
+          Page.snap(entry);
+          return;
+        }
+        e.style.fontSize = at.font + 'px';
+        if (entry.fittedLines)
+          e.style.lineHeight = (at.height - (entry.bordered ? 4 : 0)) / entry.fittedLines + 'px';
+        if (e.classList.contains('label')) Page.fitSoon(e);
+      });
+    },
+    // Where a runner stands: its step in the design, as far as the arrangement scales it.
+    shownLeft: function(entry) {
+      var at = entry.at;
+      return at && at !== entry.design ? at.x + (entry.left - entry.design.x) * at.scale : entry.left;
+    },
+    // A box or a dialog opened on a phone leaves the finishing board in view. The version
+    // dialog, beside which the game goes on, also stands 8 px clear of the window's buttons and
+    // menu where there is room, so that no tap next to its own buttons reaches one of them; or
+    // else clear of the menu at least. The first place that will do, top left first, in steps.
+    keepBoardInView: function(e, inApp) {
+      var main = Page.main;
+      var arrangement = main && Page.shape !== null && main.arrangements[Page.shape];
+      if (!arrangement || !main.client.isConnected) {
+        if (!inApp) e.style.margin = e.style.inset = '';
+        return;
+      }
+      var gap = 8, u = arrangement.uncovered, s = Page.scale, c = main.client.getBoundingClientRect();
+      var board = [c.left + u[0] * s, c.top + u[1] * s, c.left + (u[0] + u[2]) * s,
+                   c.top + (u[1] + u[3]) * s];
+      var rectOf = function(element) {
+        var r = element.getBoundingClientRect();
+        return [r.left - gap, r.top - gap, r.right + gap, r.bottom + gap];
+      };
+      var menu = Array.from(main.menubar.children).map(rectOf);
+      var buttons = Array.from(main.client.querySelectorAll('button')).map(rectOf);
+      var root = document.documentElement, vw = root.clientWidth, vh = root.clientHeight;
+      var zoom = inApp ? s : 1, w = e.offsetWidth * zoom, h = e.offsetHeight * zoom;
+      var clear = function(x, y, rects) {
+        return rects.every(function(r) {
+          return x >= r[2] || x + w <= r[0] || y >= r[3] || y + h <= r[1];
+        });
+      };
+      // The first row with room, and the middle of the room in that row.
+      var find = function(rects) {
+        for (var top = 0; top + h <= vh; top += 4) {
+          var lefts = [];
+          for (var left = 0; left + w <= vw; left += 4) {
+            if (clear(left, top, rects)) lefts.push(left);
+            else if (lefts.length) break;
+          }
+          if (lefts.length) return [(lefts[0] + lefts[lefts.length - 1]) / 2, top];
+        }
+        return null;
+      };
+      // A box: in the middle of the room above the board, where it fits.
+      var x = Math.max(0, (vw - w) / 2), y = Math.max(0, (board[1] - gap - h) / 2);
+      var found = inApp ? find([board].concat(menu, buttons)) || find([board].concat(menu))
+          : y + h > board[1] - gap && find([board]);
+      if (found) {
+        x = found[0];
+        y = found[1];
+      }
+      x = Math.round(x);
+      y = Math.round(y);
+      if (inApp) {
+        var app = Page.app.getBoundingClientRect();
+        e.style.left = (x - app.left) / s + 'px';
+        e.style.top = (y - app.top) / s + 'px';
+      } else {
+        e.style.margin = '0';
+        e.style.inset = y + 'px auto auto ' + x + 'px';
+      }
+    },
+    layOutSoon: function() {
+      if (Page.layingOut) return;
+      Page.layingOut = true;
+      // Where the design stays, the page stays as it was laid out.
+      Promise.resolve().then(function() {
+        Page.layingOut = false;
+        if (Page.pickShape() !== null || Page.shape !== null) Page.layOut();
+      });
     },
     // Browser zoom and a move to another screen change devicePixelRatio.
     watchResolution: function() {
@@ -214,7 +359,7 @@ var PotetokoPage = {
         style.width = (r[2] > 1 ? Page.device(r[2]) : thick) + 'px';
         style.height = (r[3] > 1 ? Page.device(r[3]) : thick) + 'px';
       } else if (entry.canvas) {
-        entry.element.style.transform = 'translateX(' + Page.device(entry.left) + 'px)';
+        entry.element.style.transform = 'translateX(' + Page.device(Page.shownLeft(entry)) + 'px)';
       }
     },
 
@@ -226,7 +371,7 @@ var PotetokoPage = {
     },
     adopt: function(window, id, name, e) {
       e.dataset.control = name;
-      Page.elements.set(id, {element: e, window: window});
+      Page.elements.set(id, {element: e, window: window, places: []});
       var shown = Page.windows.get(window);
       shown.ids.push(id);
       shown.client.appendChild(e);
@@ -339,7 +484,8 @@ var PotetokoPage = {
 
   potetoko_open_window: function(id, name, dialog, width, height) {
     var make = Page.make;
-    var shown = {dialog: !!dialog, ids: [], steps: new Map(), defaultButton: 0, cancelButton: 0};
+    var shown = {dialog: !!dialog, ids: [], steps: new Map(), defaultButton: 0, cancelButton: 0,
+                 width: width, height: height, arrangements: [], shape: null};
     var root, client;
     if (dialog) {
       root = make('dialog', 'window dialog', Page.app);
@@ -378,10 +524,10 @@ var PotetokoPage = {
       root.style.left = Math.max(0, (Page.app.offsetWidth - root.offsetWidth) >> 1) + 'px';
       root.style.top = Math.max(0, (Page.app.offsetHeight - root.offsetHeight) >> 1) + 'px';
     } else {
-      Page.layOut();
       // The notice of the game's end takes the main window's place at its size.
-      Page.notice.style.width = root.offsetWidth + 'px';
-      Page.notice.style.height = root.offsetHeight + 'px';
+      Page.main = shown;
+      shown.designSize = [root.offsetWidth, root.offsetHeight];
+      Page.layOut();
     }
   },
 
@@ -426,6 +572,8 @@ var PotetokoPage = {
     item.textContent = UTF16ToString(caption);
     item.tabIndex = bar.children.length === 1 ? 0 : -1;
     item.addEventListener('click', function() { Page.push(Page.MENU, id); });
+    Page.elements.set(id, {element: item, window: window, places: [], menu: true, design: {}});
+    Page.windows.get(window).ids.push(id);
     item.addEventListener('keydown', function(e) {
       var items = Array.from(bar.children);
       var at = items.indexOf(item);
@@ -461,6 +609,19 @@ var PotetokoPage = {
     if (target) target.focus();
   },
 
+  potetoko_add_arrangement: function(window, landscape, width, height, clearX, clearY,
+                                     clearWidth, clearHeight) {
+    Page.windows.get(window).arrangements[landscape] = {width: width, height: height,
+        uncovered: [clearX, clearY, clearWidth, clearHeight]};
+    Page.layOutSoon();
+  },
+
+  potetoko_arrange: function(id, landscape, x, y, width, height, fontPixels, scale) {
+    var entry = Page.elements.get(id);
+    if (entry) entry.places[landscape] = {x: x, y: y, width: width, height: height,
+                                          font: fontPixels, scale: scale};
+  },
+
   // A dialog is closed before it goes, so the browser gives the focus back to where it was
   // before the dialog opened, as a desktop activates the window below.
   potetoko_close_window: function(id) {
@@ -484,6 +645,10 @@ var PotetokoPage = {
     if (decoration) e.setAttribute('aria-hidden', 'true');
     Page.make('span', 'caption', e);
     Page.adopt(window, id, UTF8ToString(name), e);
+    var entry = Page.elements.get(id);
+    entry.design = {x: x, y: y, width: width, height: height, font: fontPixels};
+    entry.fittedLines = fittedLines;
+    entry.bordered = bordered;
   },
 
   // The caption is what the label shows; where a reader should say more, as for a blank cell,
@@ -516,6 +681,7 @@ var PotetokoPage = {
     b.textContent = UTF16ToString(caption);
     b.addEventListener('click', function() { Page.push(Page.CLICK, id); });
     Page.adopt(window, id, UTF8ToString(name), b);
+    Page.elements.get(id).design = {x: x, y: y, width: width, height: height, font: fontPixels};
   },
 
   potetoko_set_button_enabled: function(id, enabled) {
@@ -541,6 +707,7 @@ var PotetokoPage = {
     var entry = Page.elements.get(id);
     entry.canvas = canvas;
     entry.left = x;
+    entry.design = {x: x, y: y, width: width, height: height};
     Page.snap(entry);
   },
 
@@ -592,6 +759,7 @@ var PotetokoPage = {
     Page.adopt(window, id, UTF8ToString(name), e);
     var entry = Page.elements.get(id);
     entry.line = [x, y, width, height];
+    entry.design = {x: x, y: y, width: width, height: height};
     Page.snap(entry);
   },
 
@@ -644,6 +812,7 @@ var PotetokoPage = {
       // page's selection lies before OK, or when there is none, as after a load: it goes after.
       getSelection().collapse(document.body, document.body.childNodes.length);
       Page.box.showModal();
+      Page.keepBoardInView(Page.box, false);
       Page.boxOk.focus();
     }, Math.max(0, wait));
   },

@@ -289,6 +289,7 @@ void WindowPeer::build() {
     }
     page.setWindowButtons(m_id, idOf(m_window.defaultButton()), idOf(m_window.cancelButton()));
     sendTabSteps();
+    sendArrangements();
 
     for (Timer *timer : m_window.timers()) {
         m_timers.push_back(std::make_unique<TimerPeer>(*this, *timer));
@@ -298,6 +299,21 @@ void WindowPeer::build() {
     focusFirst();
     if (const Text said = m_window.openingAnnouncement(); !said.empty())
         m_desktop.announce(said);
+}
+
+void WindowPeer::sendArrangements() {
+    Page &page = this->page();
+    for (const Arrangement &arrangement : m_window.arrangements()) {
+        page.addArrangement(m_id, arrangement);
+        for (const auto &[control, id] : m_ids) {
+            if (const auto place = arrangedPlace(arrangement, *control))
+                page.arrange(id, arrangement.shape, *place);
+        }
+        for (const auto &[id, entry] : m_menu) {
+            if (const auto place = arrangedPlace(arrangement, *entry))
+                page.arrange(id, arrangement.shape, *place);
+        }
+    }
 }
 
 void WindowPeer::changed() {

@@ -54,6 +54,8 @@ public:
 
 private:
     void build();
+    // The window's other arrangements, each control's place in them.
+    void sendArrangements();
     int add(std::unique_ptr<ControlPeer> peer);
 
     WebDesktop &m_desktop;
