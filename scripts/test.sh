@@ -52,6 +52,8 @@ scratch=$(mktemp -d "${TMPDIR:-/tmp}/potetoko-test.XXXXXX")
 # sockets and locks in /tmp whatever TMPDIR says: scripts/xvfb_run.sh writes down each display
 # it starts, and each is checked for.
 temporary=$(mktemp -d "${TMPDIR:-/tmp}/potetoko-tests.XXXXXX")
+# Open to all, as /tmp is: a test may hand a folder to a program it runs as another user.
+chmod 1777 "$temporary"
 trap 'rm -rf "$scratch" "$temporary"' EXIT
 export TMPDIR=$temporary POTETOKO_DISPLAYS=$scratch/displays
 names=()
