@@ -52,9 +52,8 @@ scratch=$(mktemp -d "${TMPDIR:-/tmp}/potetoko-test.XXXXXX")
 # sockets and locks in /tmp whatever TMPDIR says: scripts/xvfb_run.sh writes down each display
 # it starts, and each is checked for.
 temporary=$(mktemp -d "${TMPDIR:-/tmp}/potetoko-tests.XXXXXX")
-# Passable to other users, as /tmp is: run as root, the Wayland tests start sway as "nobody"
-# (it refuses root), in a folder of theirs below this one.
-chmod 711 "$temporary"
+# Open to all, as /tmp is: a test may hand a folder to a program it runs as another user.
+chmod 1777 "$temporary"
 trap 'rm -rf "$scratch" "$temporary"' EXIT
 export TMPDIR=$temporary POTETOKO_DISPLAYS=$scratch/displays
 names=()

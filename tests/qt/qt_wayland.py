@@ -519,6 +519,9 @@ def main():
     scratch = tempfile.mkdtemp(prefix=f"wayland-{COMPOSITOR}-",
                                dir=os.environ.get("POTETOKO_SCRATCH", None))
     say(f"{COMPOSITOR}: scratch folder {scratch}")
+    # What the programs started here keep in TMPDIR (Qt's runtime folder, where the session's
+    # belongs to another user) goes with the scratch folder.
+    os.environ["TMPDIR"] = scratch
     {"sway": sway_test, "mutter": mutter_test, "weston": weston_test}[COMPOSITOR](scratch)
     say("passed")
     shutil.rmtree(scratch, ignore_errors=True)

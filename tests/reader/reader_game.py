@@ -4,7 +4,7 @@ every step what Orca said, from its own log, checked for what the player needs t
 
 Run inside reader_session.sh. Usage:
     reader_game.py qt <potetoko> [en]   the Qt program
-    reader_game.py web <site dir>       the page, in Chromium
+    reader_game.py web <site dir> [en]  the page, in Chromium
 With en, the first race of a game in English: what the player hears is all English.
 The board itself is read too (over AT-SPI, or from the page), only to know what must be heard:
 which horse won, at what odds.
@@ -161,8 +161,9 @@ class WebBoard:
         self.server = http.server.ThreadingHTTPServer(
             ("127.0.0.1", 0), functools.partial(QuietHandler, directory=site))
         threading.Thread(target=self.server.serve_forever, daemon=True).start()
-        # The page follows the browser's languages: it is played in the design's Japanese.
-        self.url = f"http://127.0.0.1:{self.server.server_address[1]}/?lang=ja"
+        # The page follows the browser's languages: it is asked for the game's.
+        self.url = (f"http://127.0.0.1:{self.server.server_address[1]}/"
+                    f"?lang={'en' if ENGLISH else 'ja'}")
         self.profile = tempfile.mkdtemp(prefix="reader-chromium-")
         options = webdriver.ChromeOptions()
         options.binary_location = os.environ.get("POTETOKO_CHROMIUM", "/usr/bin/chromium")

@@ -221,6 +221,7 @@ var PotetokoPage = {
       Page.windows.forEach(function(shown) {
         if (shown.shape !== shape) Page.arrangeWindow(shown, shape);
       });
+      // The notice of the game's end takes the main window's place at its size.
       var main = Page.main;
       if (!main) return;
       var size = shape === null ? main.designSize
@@ -524,7 +525,7 @@ var PotetokoPage = {
       root.style.left = Math.max(0, (Page.app.offsetWidth - root.offsetWidth) >> 1) + 'px';
       root.style.top = Math.max(0, (Page.app.offsetHeight - root.offsetHeight) >> 1) + 'px';
     } else {
-      // The notice of the game's end takes the main window's place at its size.
+      // The main window stays the page's after it closes, for the notice that takes its place.
       Page.main = shown;
       shown.designSize = [root.offsetWidth, root.offsetHeight];
       Page.layOut();
