@@ -52,6 +52,16 @@ wait_for() {
 "$program" &
 game=$!
 main=$(wait_for) || { echo "screenshot.sh: the game's window did not come" >&2; exit 1; }
+# The window manager has framed the window once it has set the frame's edges on it.
+frame_extents() {
+    xprop -id "$main" _NET_FRAME_EXTENTS 2>/dev/null |
+        sed -n 's/.*= \([0-9]*\), \([0-9]*\), \([0-9]*\), \([0-9]*\)$/\1 \2 \3 \4/p'
+}
+for _ in $(seq 1 300); do
+    [ -z "$(frame_extents)" ] || break
+    sleep 0.1
+done
+[ -n "$(frame_extents)" ] || { echo "screenshot.sh: openbox did not frame the window" >&2; exit 1; }
 sleep 1
 xdotool windowfocus --sync "$main"
 # The focus starts on the first runner; six tabs reach horse 1's button, one more the start.
@@ -67,8 +77,7 @@ done
 sleep 1
 
 # The frame's edges around the window, from the window manager.
-read -r left right top bottom < <(xprop -id "$main" _NET_FRAME_EXTENTS |
-    sed -n 's/.*= \([0-9]*\), \([0-9]*\), \([0-9]*\), \([0-9]*\)$/\1 \2 \3 \4/p')
+read -r left right top bottom <<<"$(frame_extents)"
 eval "$(xwininfo -id "$main" | awk '/Absolute upper-left X/ { print "x=" $NF }
     /Absolute upper-left Y/ { print "y=" $NF } / Width:/ { print "w=" $NF }
     / Height:/ { print "h=" $NF }')"

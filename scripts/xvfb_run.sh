@@ -46,9 +46,13 @@ export DISPLAY=":$display" XDG_RUNTIME_DIR="$scratch/runtime" POTETOKO_XVFB_PID=
 if [ "$wm" = yes ]; then
     openbox --sm-disable >/dev/null 2>&1 &
     openbox=$!
-    for _ in $(seq 1 100); do
+    # Under load openbox took more than 10 s; a command that went on without it found no
+    # frame and no focus.
+    for _ in $(seq 1 600); do
         xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
         sleep 0.1
     done
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' ||
+        { echo "xvfb_run.sh: openbox did not start in 60 s" >&2 && exit 1; }
 fi
 "$@"

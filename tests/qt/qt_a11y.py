@@ -133,11 +133,30 @@ def value(shown, prefix):
     return None
 
 
+def display_state():
+    """Whether the X server still takes new clients, and its files, for a program that could
+    not connect to it."""
+    number = os.environ.get("DISPLAY", "").lstrip(":").split(".")[0]
+    answer = subprocess.run(["xdotool", "getdisplaygeometry"], capture_output=True, text=True)
+    files = subprocess.run(["ls", "-l", f"/tmp/.X11-unix/X{number}", f"/tmp/.X{number}-lock"],
+                           capture_output=True, text=True)
+    owner = subprocess.run(["cat", f"/tmp/.X{number}-lock"], capture_output=True, text=True)
+    return (f"DISPLAY={os.environ.get('DISPLAY')} answers a new client: "
+            f"{(answer.stdout or answer.stderr).strip()!r}; "
+            f"its files: {(files.stdout + files.stderr).strip()!r}; "
+            f"its lock names process {owner.stdout.strip()!r}, "
+            f"the server here is {os.environ.get('POTETOKO_XVFB_PID')}")
+
+
 def run(binary):
     env = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_QPA_PLATFORM="xcb")
     program = subprocess.Popen([binary], env=env)
     try:
-        app = wait_for(lambda: application(program.pid), 30)
+        app = wait_for(lambda: application(program.pid) or program.poll() is not None, 30)
+        if program.poll() is not None:
+            check(False, f"the program is on the accessibility bus (it ended with status "
+                         f"{program.returncode}; {display_state()})")
+            return
         if not check(app is not None, "the program is on the accessibility bus"):
             return
         window = wait_for(lambda: main_window(app), 20)

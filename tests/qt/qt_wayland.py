@@ -175,12 +175,36 @@ class Sway:
         self.process.wait(timeout=10)
 
 
-def client_picture(sway, window, scale, out):
+def client_geometry(window):
     rect, inner = window["rect"], window["window_rect"]
-    geometry = f"{rect['x'] + inner['x']},{rect['y'] + inner['y']} {inner['width']}x{inner['height']}"
-    subprocess.run(["grim", "-s", str(scale), "-g", geometry, out], env=sway.environment,
-                   check=True, timeout=20)
-    return out
+    return f"{rect['x'] + inner['x']},{rect['y'] + inner['y']} {inner['width']}x{inner['height']}"
+
+
+def client_picture(sway, scale, out, seconds=60):
+    """The main window's client area once sway has placed and decorated it and the program has
+    drawn it: a picture whose window geometry was the same before and after it was taken and
+    which is the same as the one before. Under load, a geometry read before sway had put the
+    title bar on gave a picture with the title bar in it."""
+    deadline = time.monotonic() + seconds
+    previous = None
+    taken = 0
+    while time.monotonic() < deadline:
+        window = next((w for w in sway.windows() if w["name"] == TITLE), None)
+        geometry = client_geometry(window) if window else None
+        picture = out.replace(".png", f"-{taken}.png")
+        if geometry:
+            subprocess.run(["grim", "-s", str(scale), "-g", geometry, picture],
+                           env=sway.environment, check=True, timeout=20)
+            taken += 1
+            after = next((w for w in sway.windows() if w["name"] == TITLE), None)
+            if after and client_geometry(after) == geometry:
+                if previous and previous[0] == geometry and pixel_difference(
+                        previous[1], picture) == 0:
+                    shutil.copy(picture, out)
+                    return window
+                previous = (geometry, picture)
+        time.sleep(0.5)
+    fail(f"the main window did not settle in {seconds} s ({taken} pictures beside {out})")
 
 
 def start_program(environment, trace):
@@ -226,17 +250,14 @@ def sway_test(scratch):
                      str(scale))
             trace = os.path.join(scratch, f"trace-{scale}.log")
             game = start_program(sway.environment, trace)
-            window = wait_for("the main window", lambda: next(
-                (w for w in sway.windows() if w["name"] == TITLE), None))
+            wayland = os.path.join(scratch, f"sway-{scale}.png")
+            window = client_picture(sway, scale, wayland)
             inner = window["window_rect"]
             if (inner["width"], inner["height"]) != CLIENT:
                 fail(f"scale {scale}: client area {inner['width']}x{inner['height']}, "
                      f"expected {CLIENT[0]}x{CLIENT[1]}")
             if window["type"] != "floating_con":
                 fail(f"scale {scale}: sway tiles the fixed-size window ({window['type']})")
-            time.sleep(1)
-            wayland = client_picture(sway, window, scale,
-                                     os.path.join(scratch, f"sway-{scale}.png"))
             x11 = x11_picture(scratch, scale)
             differing = differing_pixels(wayland, x11, scale)
             say(f"scale {scale}: {differing:.0f} pixels differ from X11 outside the random cells")
@@ -285,8 +306,8 @@ def keyboard_session(sway):
     wait_for("the main window's focus after the race", lambda: focused_name(sway) == TITLE)
 
 
-def first_turf_pixel(picture):
-    """Where the first turf-green pixel is, row by row: the turf's inner top-left corner."""
+def turf_pixel(picture):
+    """Where the first turf-green pixel is, row by row, or None."""
     size = subprocess.run(["identify", "-format", "%w", picture], capture_output=True,
                           text=True, check=True).stdout
     pixels = subprocess.run(["convert", picture, "rgb:-"], capture_output=True,
@@ -294,9 +315,37 @@ def first_turf_pixel(picture):
     at = pixels.find(TURF)
     while at >= 0 and at % 3:
         at = pixels.find(TURF, at + 1)
-    if at < 0:
+    return None if at < 0 else ((at // 3) % int(size), (at // 3) // int(size))
+
+
+def first_turf_pixel(picture):
+    """The turf's inner top-left corner."""
+    found = turf_pixel(picture)
+    if found is None:
         fail(f"no turf in {picture}")
-    return (at // 3) % int(size), (at // 3) // int(size)
+    return found
+
+
+def settled_screen(environment, shots, seconds=60):
+    """weston's screen once the window is drawn: the first of two screenshots in a row, 0.5 s
+    apart, in which the turf is seen and nothing differs."""
+    deadline = time.monotonic() + seconds
+    previous = None
+    taken = 0
+    while time.monotonic() < deadline:
+        folder = os.path.join(shots, str(taken))
+        os.makedirs(folder)
+        subprocess.run(["weston-screenshooter"], env=environment, cwd=folder, check=True,
+                       timeout=30)
+        taken += 1
+        screen = os.path.join(folder, os.listdir(folder)[0])
+        if (previous and pixel_difference(previous, screen) == 0
+                and turf_pixel(screen) is not None):
+            return previous
+        previous = screen
+        time.sleep(0.5)
+    fail(f"weston's screen did not settle with the window drawn in {seconds} s "
+         f"({taken} screenshots in {shots})")
 
 
 def weston_test(scratch):
@@ -304,11 +353,17 @@ def weston_test(scratch):
     os.mkdir(runtime, 0o700)
     environment = dict(clean_environment(), XDG_RUNTIME_DIR=runtime,
                        WAYLAND_DISPLAY="wayland-potetoko")
+    # weston fades the screen in from black at start: under load a screenshot caught the fade
+    # half done, and the first turf pixel was found lanes lower.
+    config = os.path.join(scratch, "weston.ini")
+    with open(config, "w") as file:
+        file.write("[shell]\nstartup-animation=none\nanimation=none\nclose-animation=none\n")
     for scale in (1, 2):
         # The screenshooter answers only with --debug.
         log = open(os.path.join(scratch, f"weston-{scale}.log"), "w")
         weston = subprocess.Popen(
             ["weston", "--backend=headless-backend.so", "--use-pixman", "--debug",
+             f"--config={config}",
              f"--width={1280 * scale}", f"--height={1024 * scale}", f"--scale={scale}",
              "--idle-time=0", "--socket=wayland-potetoko"],
             env=environment, stdout=log, stderr=subprocess.STDOUT, cwd=scratch)
@@ -320,16 +375,12 @@ def weston_test(scratch):
             # weston configures the window once, with no size of its own.
             wait_for("the main window", lambda: "ack_configure" in open(
                 trace, errors="replace").read())
-            time.sleep(2)
             shots = os.path.join(scratch, f"shots-{scale}")
-            os.mkdir(shots)
-            subprocess.run(["weston-screenshooter"], env=environment, cwd=shots, check=True,
-                           timeout=30)
+            screen = settled_screen(environment, shots)
             stop_program(game)
         finally:
             weston.terminate()
             weston.wait(timeout=10)
-        screen = os.path.join(shots, os.listdir(shots)[0])
         x11 = x11_picture(scratch, scale)
         # The X11 window is the client area: the turf's corner in it places the client area in
         # the compositor's screen.

@@ -196,8 +196,19 @@ class WebBoard:
             return False
         xdotool("windowfocus", "--sync", found[-1])
         # The address bar has the keys after a load: a click beside the board gives them to the
-        # page, and the first runner takes the focus the page gave it when it opened.
+        # page, and the first runner takes the focus the page gave it when it opened. Under load
+        # the click reached the page after that focus and took it away again: the focus is
+        # given once the page has seen the click.
+        self.driver.execute_script(
+            "window.potetokoClicked = false;"
+            "addEventListener('mousedown', () => { window.potetokoClicked = true; },"
+            " {once: true, capture: true});")
         xdotool("mousemove", "--window", found[-1], "780", "700", "click", "1")
+        end = time.monotonic() + 30
+        while not self.driver.execute_script("return window.potetokoClicked"):
+            if time.monotonic() > end:
+                return False
+            time.sleep(0.1)
         self.driver.execute_script(
             "document.querySelector('[data-control=\"Picture13\"]').blur();"
             "document.querySelector('[data-control=\"Picture13\"]').focus();")
@@ -239,6 +250,16 @@ class WebBoard:
         self.server.shutdown()
         self.server.server_close()
         subprocess.run(["rm", "-rf", self.profile])
+
+
+def keys_state(speech):
+    """For a failure's message, where a key Orca said nothing of may have gone: the X window
+    with the keyboard, and how long Orca's log has not grown (Orca busy, or nothing sent)."""
+    found = subprocess.run(["xdotool", "getwindowfocus", "getwindowname"], capture_output=True,
+                           text=True)
+    speech.poll()
+    return (f"the keyboard at {(found.stdout or found.stderr).strip()!r}, Orca's log "
+            f"unchanged for {time.monotonic() - speech.still_since:.1f} s")
 
 
 def focused_name(utterance):
@@ -307,7 +328,7 @@ class Player:
             mark = self.key(key)
             if self.focus_after(mark, settle=False, leaving=self.focus) is None:
                 return check(False, f"Orca says where {key} took the focus, on the way to {name}: "
-                                    f"{self.speech.since(mark)}")
+                                    f"{self.speech.since(mark)} ({keys_state(self.speech)})")
         return check(False, f"{key} reaches {name}")
 
     def last_focus(self, mark, wanted, timeout=3.0):
@@ -363,7 +384,8 @@ def play(board):
     mark = speech.mark()
     board.to_menu()
     if player.focus_after(mark) != MENU_ENTRY:
-        check(False, f"the menu entry {MENU_ENTRY} is reached: {speech.since(mark)}")
+        check(False, f"the menu entry {MENU_ENTRY} is reached: {speech.since(mark)} "
+                     f"({keys_state(speech)})")
         return
     mark = player.key("Return")
     speech.expect(mark, [VERSION, CLOSING], "the version dialog is read when it opens", 15,
@@ -371,7 +393,8 @@ def play(board):
     # The focus goes back where it was: to the board on the desktop, to the menu in a browser.
     mark = player.key("Return")
     check(player.focus_after(mark) in (RUNNER(1), MENU_ENTRY),
-          f"closing the version dialog gives the focus back: {speech.since(mark)}")
+          f"closing the version dialog gives the focus back: {speech.since(mark)} "
+          f"({keys_state(speech)})")
 
     balance = 30
     replays = None
