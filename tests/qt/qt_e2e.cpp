@@ -92,7 +92,8 @@ void EndToEndTest::initTestCase() {
     QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
     ui::qt::installFontSubstitutes();
     // The program reads the same environment: the layout here is in its language.
-    ui::chooseLanguage(ui::environmentLanguages([](const char *name) { return std::getenv(name); }));
+    ui::chooseLanguage(
+        ui::environmentLanguages([](const char *name) { return std::getenv(name); }));
     qInfo("language %s", ui::language().c_str());
     m_layout = std::make_unique<MainWindow>(m_desktop, m_random);
     m_desktop.desktop.show(*m_layout);
